@@ -1,0 +1,8 @@
+#pragma once
+// Front header of the scene model.
+#include "core/animated.hpp"
+#include "core/glyph_block.hpp"
+#include "core/path.hpp"
+#include "core/records.hpp"
+#include "core/scene.hpp"
+#include "core/value.hpp"

@@ -1,0 +1,57 @@
+#pragma once
+// Outlines: segments, boxes, arc length, prefixes and morphing.
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "core/value.hpp"
+
+namespace morvanta::core {
+
+struct Move {
+  Vec2 to;
+  friend bool operator==(const Move&, const Move&) = default;
+};
+struct Line {
+  Vec2 from, to;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+struct Quad {
+  Vec2 from, ctrl, to;
+  friend bool operator==(const Quad&, const Quad&) = default;
+};
+struct Cubic {
+  Vec2 from, ctrl1, ctrl2, to;
+  friend bool operator==(const Cubic&, const Cubic&) = default;
+};
+struct Close {
+  friend bool operator==(const Close&, const Close&) = default;
+};
+
+// Tag order 0..4 is fixed.
+using Segment = std::variant<Move, Line, Quad, Cubic, Close>;
+
+struct Path {
+  std::vector<Segment> segments;
+  bool closed = false;
+  friend bool operator==(const Path&, const Path&) = default;
+};
+
+struct Box {
+  float min_x, min_y, max_x, max_y;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+
+std::vector<Vec2> points(const Segment& segment);
+std::optional<Box> bounding_box(const Path& path);
+// P0, C1, C2, P3 of the segment as a cubic Bézier.
+std::array<Vec2, 4> cubic_form(const Segment& segment);
+float segment_length(const Segment& segment);
+Path prefix(const Path& path, float x);
+Vec2 point_at(const Path& path, float x);
+Path lerp(Path a, Path b, float t);
+Path circle_path(float cx, float cy, float r);
+Path rect_path(float x, float y, float w, float h);
+
+}  // namespace morvanta::core

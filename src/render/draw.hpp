@@ -1,0 +1,20 @@
+#pragma once
+// Drawing primitives shared by the rasterizer and text drawing.
+#include <cairo.h>
+
+#include <string_view>
+
+#include "core/path.hpp"
+
+namespace morvanta::render {
+
+// Draws path into cr under cr's current matrix (the transform): a non-zero winding fill
+// with fill, then a butt/miter (limit 4) stroke of stroke_width with stroke.
+void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width);
+
+// Draws one line of text. x, y (baseline left end, or its centre when centered) and size
+// are already multiplied by the frame scale; glyphs are drawn under the identity matrix.
+void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y,
+                 float size);
+
+}  // namespace morvanta::render
