@@ -1,0 +1,119 @@
+// Arc length along paths: segment lengths, prefixes and points at a fraction of the length.
+// Lengths come from 20 chords per segment on its cubic form, with no adaptive subdivision,
+// so every frame of a drawing-on animation costs one fixed pass.
+#include <cmath>
+#include <vector>
+
+#include "core/path.hpp"
+
+namespace morvanta::core {
+namespace {
+
+constexpr int kChords = 20;
+
+// B(u) = (1 - u)^3 P0 + 3 (1 - u)^2 u C1 + 3 (1 - u) u^2 C2 + u^3 P3.
+Vec2 bezier(const std::array<Vec2, 4>& c, float u) {
+  const float m = 1.0f - u;
+  const float w0 = m * m * m;
+  const float w1 = 3.0f * (m * m) * u;
+  const float w2 = 3.0f * m * (u * u);
+  const float w3 = u * u * u;
+  return {w0 * c[0].x + w1 * c[1].x + w2 * c[2].x + w3 * c[3].x,
+          w0 * c[0].y + w1 * c[1].y + w2 * c[2].y + w3 * c[3].y};
+}
+
+float distance(Vec2 a, Vec2 b) {
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Calls f(start, end, length) for the chords k = 0..19 of the cubic form in order.
+template <class F>
+void for_each_chord(const std::array<Vec2, 4>& c, F&& f) {
+  Vec2 start = bezier(c, 0.0f);
+  for (int k = 0; k < kChords; ++k) {
+    const Vec2 end = bezier(c, static_cast<float>(k + 1) / static_cast<float>(kChords));
+    f(start, end, distance(start, end));
+    start = end;
+  }
+}
+
+bool is_drawing(const Segment& s) { return !std::holds_alternative<Move>(s) && !std::holds_alternative<Close>(s); }
+
+// A NaN fraction counts as 0: nothing drawn, rather than a point at NaN.
+float clamp_fraction(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+
+}  // namespace
+
+float segment_length(const Segment& segment) {
+  if (!is_drawing(segment)) return 0.0f;
+  float sum = 0.0f;
+  for_each_chord(cubic_form(segment), [&](Vec2, Vec2, float len) { sum += len; });
+  return sum;
+}
+
+Path prefix(const Path& path, float x) {
+  x = clamp_fraction(x);
+  const std::size_t n = path.segments.size();
+  if (x <= 0.0f || n == 0) return Path{};
+  if (x >= 1.0f) return path;
+
+  std::vector<float> running(n);
+  float sum = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) running[i] = sum += segment_length(path.segments[i]);
+  const float total = running[n - 1];
+  if (!(total > 0.0f)) return Path{};
+
+  const float target = x * total;
+  std::size_t j = 0;
+  while (j < n - 1 && !(running[j] >= target)) ++j;
+  const float prev = j == 0 ? 0.0f : running[j - 1];
+  const float len = running[j] - prev;
+  const float u = len > 0.0f ? (target - prev) / len : 1.0f;
+
+  // Whole segments before j (a leading Move among them), then the chord into segment j:
+  // the length fraction is used directly as the Bézier parameter.
+  Path out;
+  out.segments.reserve(j + 1);
+  out.segments.assign(path.segments.begin(), path.segments.begin() + static_cast<std::ptrdiff_t>(j));
+  const auto form = cubic_form(path.segments[j]);
+  out.segments.push_back(Line{form[0], bezier(form, u)});
+  return out;
+}
+
+Vec2 point_at(const Path& path, float x) {
+  const std::size_t n = path.segments.size();
+  if (n == 0) return {};
+
+  // Running chord sum at the end of each segment; the chord sums run across segments, so
+  // the second pass restarts a segment from the exact sum the first pass reached there.
+  std::vector<float> ends(n);
+  float sum = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    for_each_chord(cubic_form(path.segments[i]), [&](Vec2, Vec2, float len) { sum += len; });
+    ends[i] = sum;
+  }
+  if (!(sum > 0.0f)) return cubic_form(path.segments.front())[0];
+
+  const float target = clamp_fraction(x) * sum;
+  std::size_t i = 0;
+  while (i < n && !(target <= ends[i])) ++i;
+  if (i == n) return cubic_form(path.segments.back())[3];
+
+  float running = i == 0 ? 0.0f : ends[i - 1];
+  Vec2 found{};
+  bool done = false;
+  for_each_chord(cubic_form(path.segments[i]), [&](Vec2 start, Vec2 end, float len) {
+    if (done) return;
+    const float prev = running;
+    running += len;
+    if (!(target <= running)) return;
+    done = true;
+    const float span = running - prev;
+    found = span > 0.0f ? lerp(start, end, (target - prev) / span) : start;
+  });
+  return found;
+}
+
+}  // namespace morvanta::core
