@@ -1,0 +1,79 @@
+// Premultiplied native-endian ARGB32 to straight RGBA8.
+#include "render/bitmap.hpp"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace morvanta::render {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "ARGB32 words are read as little-endian");
+
+using UnpremultiplyTable = std::array<std::array<std::uint8_t, 256>, 256>;
+
+// table[a][c] = round(c / (a / 255)), clamped; row 0 stays zero.
+const UnpremultiplyTable& unpremultiply_table() {
+  static const UnpremultiplyTable table = [] {
+    UnpremultiplyTable t{};
+    for (int a = 1; a < 256; ++a) {
+      const double alpha = a / 255.0;
+      for (int c = 0; c < 256; ++c) {
+        const double v = std::floor(c / alpha + 0.5);
+        t[a][c] = static_cast<std::uint8_t>(v > 255.0 ? 255.0 : v);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// One ARGB word (A<<24 | R<<16 | G<<8 | B) to the word whose bytes read R, G, B, A.
+inline std::uint32_t swap_red_blue(std::uint32_t p) {
+  return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+}
+
+// Reorders one row and reports whether every pixel in it is opaque. Branch-free so that the
+// compiler vectorises it: with an opaque background this is the whole conversion.
+bool reorder_row(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width) {
+  std::uint32_t all_alpha = 0xffffffffu;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint32_t p;
+    std::memcpy(&p, src + 4 * x, 4);
+    all_alpha &= p;
+    p = swap_red_blue(p);
+    std::memcpy(dst + 4 * x, &p, 4);
+  }
+  return (all_alpha >> 24) == 0xffu;
+}
+
+void unpremultiply_row(std::uint8_t* rgba, std::uint32_t width) {
+  const auto& table = unpremultiply_table();
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint8_t* px = rgba + 4 * x;
+    const std::uint8_t a = px[3];
+    if (a == 255) continue;
+    const auto& row = table[a];
+    px[0] = row[px[0]];
+    px[1] = row[px[1]];
+    px[2] = row[px[2]];
+  }
+}
+
+}  // namespace
+
+Bitmap to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height) {
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+  bitmap.data.resize(row_bytes * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t* dst = bitmap.data.data() + row_bytes * y;
+    if (!reorder_row(argb + static_cast<std::size_t>(stride) * y, dst, width)) unpremultiply_row(dst, width);
+  }
+  return bitmap;
+}
+
+}  // namespace morvanta::render

@@ -1,0 +1,101 @@
+// Path outlines on a cairo context: the shared drawing step of shapes and glyphs.
+#include "render/draw.hpp"
+
+#include <cmath>
+
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+bool finite(core::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Cairo converts coordinates to fixed point without checking them; a non-finite point would
+// draw garbage, so such an outline counts as nothing drawable.
+bool drawable(const core::Path& path) {
+  bool any_point = false;
+  for (const auto& segment : path.segments) {
+    bool ok = std::visit(
+        [&](const auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, core::Move>) {
+            any_point = true;
+            return finite(s.to);
+          } else if constexpr (std::is_same_v<S, core::Line>) {
+            any_point = true;
+            return finite(s.from) && finite(s.to);
+          } else if constexpr (std::is_same_v<S, core::Quad>) {
+            any_point = true;
+            return finite(s.from) && finite(s.ctrl) && finite(s.to);
+          } else if constexpr (std::is_same_v<S, core::Cubic>) {
+            any_point = true;
+            return finite(s.from) && finite(s.ctrl1) && finite(s.ctrl2) && finite(s.to);
+          } else {
+            return true;
+          }
+        },
+        segment);
+    if (!ok) return false;
+  }
+  return any_point;
+}
+
+// The pen continues from wherever the previous segment ended: only the first segment of a
+// contour places it, so paths must be chained.
+void build_outline(cairo_t* cr, const core::Path& path) {
+  cairo_new_path(cr);
+  bool needs_move = true;
+  bool any_close = false;
+  for (const auto& segment : path.segments) {
+    std::visit(
+        [&](const auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, core::Move>) {
+            cairo_move_to(cr, s.to.x, s.to.y);
+            needs_move = false;
+          } else if constexpr (std::is_same_v<S, core::Close>) {
+            cairo_close_path(cr);
+            any_close = true;
+          } else {
+            if (needs_move) cairo_move_to(cr, s.from.x, s.from.y);
+            needs_move = false;
+            if constexpr (std::is_same_v<S, core::Line>) {
+              cairo_line_to(cr, s.to.x, s.to.y);
+            } else if constexpr (std::is_same_v<S, core::Quad>) {
+              // Degree elevation: the cubic with control points 2/3 of the way to ctrl.
+              double x0, y0;
+              cairo_get_current_point(cr, &x0, &y0);
+              const double cx = s.ctrl.x, cy = s.ctrl.y, x3 = s.to.x, y3 = s.to.y;
+              cairo_curve_to(cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0),
+                             x3 + 2.0 / 3.0 * (cx - x3), y3 + 2.0 / 3.0 * (cy - y3), x3, y3);
+            } else {
+              cairo_curve_to(cr, s.ctrl1.x, s.ctrl1.y, s.ctrl2.x, s.ctrl2.y, s.to.x, s.to.y);
+            }
+          }
+        },
+        segment);
+  }
+  if (path.closed && !any_close) cairo_close_path(cr);
+}
+
+}  // namespace
+
+void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width) {
+  if (!drawable(path)) return;
+  build_outline(cr, path);
+  // The fill is always issued; a transparent colour simply leaves no trace.
+  set_source(cr, usable(fill));
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill_preserve(cr);
+  if (stroke_width > 0 && std::isfinite(stroke_width)) {
+    set_source(cr, usable(stroke));
+    cairo_set_line_width(cr, stroke_width);
+    cairo_set_miter_limit(cr, 4.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+}
+
+}  // namespace morvanta::render

@@ -1,0 +1,184 @@
+// Drawing render commands with cairo, one command after another over opaque black.
+#include "render/raster.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+// The pixel buffer of one thread, kept across frames of the same size: video frames are all
+// one size, and a fresh multi-megabyte buffer per frame costs more than drawing boxes.
+class ThreadSurface {
+ public:
+  ~ThreadSurface() {
+    if (surface_) cairo_surface_destroy(surface_);
+  }
+  // Null when cairo refuses the size.
+  cairo_surface_t* get(int width, int height) {
+    if (surface_ && width_ == width && height_ == height) return surface_;
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface_);
+      surface_ = nullptr;
+      return nullptr;
+    }
+    width_ = width;
+    height_ = height;
+    return surface_;
+  }
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+struct ContextDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+bool finite(float v) { return std::isfinite(v); }
+
+void draw(cairo_t* cr, const command::Dot& dot) {
+  if (!(dot.radius > 0) || !finite(dot.radius) || !finite(dot.center.x) || !finite(dot.center.y)) return;
+  set_source(cr, usable(dot.color));
+  cairo_new_path(cr);
+  cairo_arc(cr, dot.center.x, dot.center.y, dot.radius, 0, 2 * M_PI);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
+}
+
+void draw(cairo_t* cr, const command::FillRect& rect) {
+  if (!(rect.width > 0) || !(rect.height > 0) || !finite(rect.x) || !finite(rect.y) || !finite(rect.width) ||
+      !finite(rect.height))
+    return;
+  set_source(cr, usable(rect.color));
+  cairo_new_path(cr);
+  cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  cairo_fill(cr);
+}
+
+// Cairo keeps images as native-endian ARGB words; Pixels are premultiplied RGBA bytes.
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> image_surface(const core::Pixels& pixels, int width, int height) {
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  std::uint8_t* dst = cairo_image_surface_get_data(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  const std::uint8_t* src = pixels.data.data();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(stride) * y);
+    for (int x = 0; x < width; ++x, src += 4) {
+      row[x] = (std::uint32_t{src[3]} << 24) | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+void draw(cairo_t* cr, const command::Image& image) {
+  if (!image.pixels) return;
+  const core::Pixels& pixels = *image.pixels;
+  const std::uint64_t width = std::max<std::uint32_t>(pixels.width, 1);
+  const std::uint64_t height = std::max<std::uint32_t>(pixels.height, 1);
+  if (pixels.data.size() / 4 / width < height) return;  // data too short
+  if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) return;
+  const Affine& m = image.transform;
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, m.sx, m.ky, m.kx, m.sy, m.tx, m.ty);
+  // A singular or non-finite matrix would put the whole context into an error state and
+  // silence every later command; such an image is drawn as nothing instead.
+  cairo_matrix_t probe = matrix;
+  if (!std::isfinite(m.sx * m.sy - m.kx * m.ky) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
+  auto surface = image_surface(pixels, static_cast<int>(width), static_cast<int>(height));
+  if (!surface) return;
+  const float opacity = std::clamp(std::isnan(image.opacity) ? 0.0f : image.opacity, 0.0f, 1.0f);
+  cairo_save(cr);
+  cairo_transform(cr, &matrix);
+  cairo_set_source_surface(cr, surface.get(), 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, static_cast<double>(width), static_cast<double>(height));
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, opacity);
+  cairo_restore(cr);
+}
+
+void draw(cairo_t* cr, const command::Path& path) { render_path(cr, path.path, path.fill, path.stroke, path.stroke_width); }
+
+void draw([[maybe_unused]] cairo_t* cr, [[maybe_unused]] const command::Text& text,
+          [[maybe_unused]] float scale) {
+#ifdef MORVANTA_HAS_TEXT
+  // Glyph outlines come back in device pixels, so they are drawn without the base scale.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale);
+  cairo_restore(cr);
+#endif
+}
+
+}  // namespace
+
+std::uint32_t pixel_extent(float logical, float scale) {
+  const float rounded = std::round(logical * scale);
+  if (!(rounded >= 1.0f)) return 1;  // also NaN
+  if (rounded >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(rounded);
+}
+
+core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
+                                        float scale) {
+  const std::uint32_t w = pixel_extent(width, scale);
+  const std::uint32_t h = pixel_extent(height, scale);
+  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+  thread_local ThreadSurface buffer;
+  cairo_surface_t* surface =
+      w > int_max || h > int_max ? nullptr : buffer.get(static_cast<int>(w), static_cast<int>(h));
+  if (!surface) return std::unexpected("viewport is at least 1x1");
+
+  std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
+  cairo_t* cr = context.get();
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_scale(cr, scale, scale);
+  for (const auto& command : commands) {
+    std::visit(
+        [&](const auto& c) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
+            draw(cr, c, scale);
+          } else {
+            draw(cr, c);
+          }
+        },
+        command);
+  }
+  cairo_surface_flush(surface);
+  return to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h);
+}
+
+core::Result<Bitmap> rasterize(const RenderFrame& frame) {
+  return rasterize_commands(frame.commands, frame.width, frame.height, 1.0f);
+}
+
+core::Result<Bitmap> rasterize_scaled(const RenderFrame& frame, float s) {
+  return rasterize_commands(frame.commands, frame.width, frame.height, std::isnan(s) ? 1.0f : std::max(s, 1.0f));
+}
+
+}  // namespace morvanta::render

@@ -1,0 +1,24 @@
+#pragma once
+// The rasterizer: render commands onto an opaque black cairo image, read back as a Bitmap.
+#include <cstdint>
+#include <span>
+
+#include "core/value.hpp"
+#include "render/bitmap.hpp"
+#include "render/command.hpp"
+
+namespace morvanta::render {
+
+// One side of the pixel buffer: logical · scale rounded half away from zero, at least 1
+// (NaN gives 1), saturating at the largest u32.
+std::uint32_t pixel_extent(float logical, float scale);
+
+// Fails with "viewport is at least 1x1" when the buffer size is refused.
+core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
+                                        float scale);
+// Scale 1.
+core::Result<Bitmap> rasterize(const RenderFrame& frame);
+// Scale max(s, 1); a NaN s gives 1.
+core::Result<Bitmap> rasterize_scaled(const RenderFrame& frame, float s);
+
+}  // namespace morvanta::render
