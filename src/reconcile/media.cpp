@@ -1,0 +1,14 @@
+#include "reconcile/media.hpp"
+
+namespace morvanta::reconcile {
+
+// Content loading is not wired in yet: every media item measures as a point and draws nothing.
+
+std::optional<core::Vec2> media_extent(const core::Shape&) { return std::nullopt; }
+
+core::Result<std::vector<core::Primitive>> media_primitives(const core::Shape&, const core::Shape&,
+                                                            const ItemAnimation&) {
+  return std::vector<core::Primitive>{};
+}
+
+}  // namespace morvanta::reconcile

@@ -1,0 +1,20 @@
+#pragma once
+// Formula, SVG and image items: the two places where their loaded content enters.
+#include <optional>
+#include <vector>
+
+#include "core/records.hpp"
+#include "core/scene.hpp"
+#include "reconcile/primitives.hpp"
+
+namespace morvanta::reconcile {
+
+// Width and height of the item's box for the camera; none when its content cannot be
+// loaded, and the camera then counts the item as the point (x, y).
+std::optional<core::Vec2> media_extent(const core::Shape& shape);
+
+// The primitives of a formula, SVG or image item with the shared values already animated.
+core::Result<std::vector<core::Primitive>> media_primitives(const core::Shape& from, const core::Shape& to,
+                                                            const ItemAnimation& item);
+
+}  // namespace morvanta::reconcile

@@ -1,0 +1,101 @@
+#include "reconcile/motion.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "reconcile/ease.hpp"
+#include "reconcile/quoted.hpp"
+
+namespace morvanta::reconcile {
+
+namespace {
+
+using core::Animated;
+using core::Vec2;
+
+// p + (q - p) * f, per axis, in that order.
+Vec2 along(Vec2 p, Vec2 q, float f) { return {p.x + (q.x - p.x) * f, p.y + (q.y - p.y) * f}; }
+
+Animated<Vec2> straight(Vec2 a, Vec2 b) {
+  return Animated<Vec2>::from_fn([a, b](float t) { return along(a, b, ease(t)); });
+}
+
+Animated<Vec2> linear(Vec2 a, Vec2 b) {
+  return Animated<Vec2>::from_fn([a, b](float t) { return along(a, b, t); });
+}
+
+Animated<Vec2> fall(Vec2 a, Vec2 b) {
+  return Animated<Vec2>::from_fn(
+      [a, b](float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t * t}; });
+}
+
+Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
+  // fmin takes the other operand when one is NaN. y grows downwards, so subtracting lifts.
+  const float carry = std::fmin(a.y, b.y) - clearance;
+  const Vec2 lifted{a.x, carry};
+  const Vec2 carried{b.x, carry};
+  return Animated<Vec2>::from_fn([a, b, lifted, carried](float t) {
+    constexpr float third = 1.0f / 3.0f;
+    constexpr float two_thirds = 2.0f / 3.0f;
+    if (t < third) return along(a, lifted, ease(3.0f * t));
+    if (t < two_thirds) return along(lifted, carried, ease(3.0f * (t - third)));
+    const float u = 3.0f * (t - two_thirds);
+    return Vec2{carried.x + (b.x - carried.x) * u * u, carried.y + (b.y - carried.y) * u * u};
+  });
+}
+
+const core::MotionRule* first_match(const std::vector<core::MotionRule>& rules, std::string_view name) {
+  if (rules.empty()) return nullptr;
+  const std::u32string chars = decode_utf8(name);
+  for (const auto& rule : rules) {
+    if (pattern_matches(decode_utf8(rule.pattern), chars)) return &rule;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool pattern_matches(std::u32string_view pattern, std::u32string_view name) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  std::optional<std::size_t> star;  // pattern index of the last "*"
+  std::size_t mark = 0;             // name index that "*" last stopped at
+  while (i < name.size()) {
+    // A literal comparison comes first, so "*" in the pattern also matches "*" in the name.
+    if (j < pattern.size() && (pattern[j] == U'?' || pattern[j] == name[i])) {
+      ++i;
+      ++j;
+    } else if (j < pattern.size() && pattern[j] == U'*') {
+      star = j;
+      mark = i;
+      ++j;
+    } else if (star) {
+      ++mark;
+      i = mark;
+      j = *star + 1;
+    } else {
+      return false;
+    }
+  }
+  while (j < pattern.size() && pattern[j] == U'*') ++j;
+  return j == pattern.size();
+}
+
+core::Result<Animated<Vec2>> motion_path(const std::vector<core::MotionRule>& rules, std::string_view name,
+                                         Vec2 a, Vec2 b) {
+  if (std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f) return Animated<Vec2>(a);
+  const core::MotionRule* rule = first_match(rules, name);
+  if (!rule || rule->path == "straight") return straight(a, b);
+  if (rule->path == "linear") return linear(a, b);
+  if (rule->path == "fall") return fall(a, b);
+  if (rule->path == "lift_carry_drop") {
+    const auto clearance = rule->params.find("clearance");
+    return lift_carry_drop(a, b, clearance == rule->params.end() ? 40.0f : clearance->second);
+  }
+  return std::unexpected("unknown motion path " + quoted(rule->path) +
+                         " — use \"straight\", \"linear\", \"fall\" or \"lift_carry_drop\"");
+}
+
+}  // namespace morvanta::reconcile

@@ -1,0 +1,20 @@
+#pragma once
+// Colours, outline style and pivots of shapes.
+#include <string_view>
+
+#include "core/records.hpp"
+#include "core/scene.hpp"
+#include "core/value.hpp"
+
+namespace morvanta::reconcile {
+
+// A palette name or #rrggbb.
+core::Result<core::Color> parse_color(std::string_view name);
+
+// "" or "center", "top", "bottom", "left", "right".
+core::Result<core::Pivot> pivot_of(std::string_view name);
+
+// Fill, outline colour and outline width of one shape.
+core::Result<core::Style> style(const core::Shape& shape);
+
+}  // namespace morvanta::reconcile

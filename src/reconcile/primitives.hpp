@@ -1,0 +1,36 @@
+#pragma once
+// One item of a transition turned into the primitives that draw it.
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "core/records.hpp"
+#include "core/scene.hpp"
+
+namespace morvanta::reconcile {
+
+// The shape kinds an explanation may use, in the order messages list them.
+inline constexpr std::array<std::string_view, 10> kinds{
+    "rect", "circle", "text", "line", "formula", "polygon", "curve", "svg", "image", "arc"};
+
+// True for the kinds whose content is loaded from outside the explanation.
+bool is_media_kind(std::string_view kind);
+
+// What every kind shares over the transition: placement, paint and opacity.
+struct ItemAnimation {
+  core::Animated<core::Vec2> pos;
+  core::Animated<core::Style> style;
+  core::Animated<float> opacity;
+  core::Animated<core::Vec2> scale;
+  core::Animated<float> rotate;
+  core::Pivot pivot = core::Pivot::Center;
+};
+
+// Places and paints a primitive with the item's shared values.
+void apply(core::Primitive& primitive, const ItemAnimation& item);
+
+// The item's primitives in drawing order, animating from `from` (t = 0) to `to` (t = 1).
+core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
+                                                      const std::vector<core::MotionRule>& rules);
+
+}  // namespace morvanta::reconcile
