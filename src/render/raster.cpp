@@ -140,6 +140,18 @@ std::uint32_t pixel_extent(float logical, float scale) {
   return static_cast<std::uint32_t>(rounded);
 }
 
+core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
+  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+  if (width > int_max || height > int_max) return std::unexpected("viewport is at least 1x1");
+  // Two thin probes find cairo's own limits without allocating the whole picture.
+  for (auto [w, h] : {std::pair{width, 1u}, std::pair{1u, height}}) {
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> probe(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+    if (cairo_surface_status(probe.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
+  }
+  return {};
+}
+
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale) {
   const std::uint32_t w = pixel_extent(width, scale);

@@ -13,6 +13,9 @@ namespace morvanta::render {
 // (NaN gives 1), saturating at the largest u32.
 std::uint32_t pixel_extent(float logical, float scale);
 
+// Whether cairo takes a buffer of this size; "viewport is at least 1x1" otherwise.
+core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height);
+
 // Fails with "viewport is at least 1x1" when the buffer size is refused.
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale);

@@ -1,0 +1,64 @@
+#pragma once
+// The encoder child process: spawned without a shell, fed through a pipe on its stdin.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace morvanta::exporting {
+
+namespace export_error {
+struct Io {  // writing to or waiting for the encoder failed
+  int error_number = 0;
+  friend bool operator==(const Io&, const Io&) = default;
+};
+struct EncoderNotFound {  // the program could not be started
+  friend bool operator==(const EncoderNotFound&, const EncoderNotFound&) = default;
+};
+struct EncoderFailed {  // the encoder ended with anything but success
+  int wait_status = 0;  // raw, as waitpid reports it
+  friend bool operator==(const EncoderFailed&, const EncoderFailed&) = default;
+};
+}  // namespace export_error
+
+// Cases in this order.
+using ExportError = std::variant<export_error::Io, export_error::EncoderNotFound, export_error::EncoderFailed>;
+
+// The case name with its payload in parentheses, e.g.
+// Io(Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }) or
+// EncoderFailed(ExitStatus(unix_wait_status(256))).
+std::string describe(const ExportError& error);
+
+// MORVANTA_FFMPEG verbatim when set (even empty), otherwise "ffmpeg".
+std::string encoder_binary();
+
+// A running encoder. Its stdin is the only descriptor it gets from us besides the inherited
+// stdout and stderr; everything else is close-on-exec.
+class Encoder {
+ public:
+  static std::expected<Encoder, ExportError> start(const std::string& program, const std::vector<std::string>& args);
+  Encoder(Encoder&& other) noexcept;
+  Encoder& operator=(Encoder&&) = delete;
+  Encoder(const Encoder&) = delete;
+  ~Encoder();
+
+  // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE.
+  std::expected<void, ExportError> write(std::span<const std::uint8_t> bytes);
+  // Closes the input and waits for the exit status.
+  std::expected<void, ExportError> finish();
+  // Closes the input without waiting: the child is left to end by itself.
+  void abandon();
+
+ private:
+  Encoder(pid_t pid, int input) : pid_(pid), input_(input) {}
+  void close_input();
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
+}  // namespace morvanta::exporting

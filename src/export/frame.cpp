@@ -1,0 +1,10 @@
+#include "export/frame.hpp"
+
+namespace morvanta::exporting {
+
+render::RenderFrame sample_render_frame(const animation::Playable& playable, float width, float height, float t) {
+  const LayoutFrame layout{playable.resolve_at(t), width, height};
+  return render::RenderFrame{playable.name(), render::render_commands(layout.nodes), layout.width, layout.height, t};
+}
+
+}  // namespace morvanta::exporting

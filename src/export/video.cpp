@@ -1,0 +1,143 @@
+#include "export/video.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "export/batch.hpp"
+#include "render/raster.hpp"
+
+namespace morvanta::exporting {
+namespace {
+
+constexpr std::size_t batch_size = 8;  // bounds memory to eight frames while keeping the pool busy
+
+// Values below 1 and NaN act as 1.
+float effective_scale(float scale) { return std::isnan(scale) ? 1.0f : std::max(scale, 1.0f); }
+
+// Round half away from zero, saturating into u32 (NaN gives 0).
+std::uint64_t rounded_u32(float v) {
+  const float r = std::round(v);
+  if (!(r > 0.0f)) return 0;
+  if (r >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint64_t>(r);
+}
+
+// At least 2 and even.
+std::uint64_t even_at_least_2(float v) {
+  const std::uint64_t n = std::max<std::uint64_t>(rounded_u32(v), 2);
+  return n % 2 == 1 ? n + 1 : n;
+}
+
+}  // namespace
+
+FrameTimes::FrameTimes(float duration, float fps) : duration_(duration), step_(fps > 0 ? 1.0f / fps : duration) {
+  // A negative duration plays nothing; a non-finite one would never end.
+  if (duration >= 0 && std::isfinite(duration)) time_ = 0.0f;
+}
+
+std::optional<float> FrameTimes::next() {
+  const std::optional<float> current = time_;
+  if (!current) return std::nullopt;
+  const float t = *current;
+  if (t >= duration_) {
+    time_.reset();
+  } else {
+    float following = t + step_;
+    if (following > duration_) following = duration_;
+    // A step too small to move the time would repeat it forever.
+    if (following > t) {
+      time_ = following;
+    } else {
+      time_.reset();
+    }
+  }
+  return current;
+}
+
+core::Result<void> check_timing(float fps, float duration) {
+  if (!std::isfinite(fps)) return std::unexpected("fps must be a finite number — pass frames per second such as 30");
+  if (!std::isfinite(duration))
+    return std::unexpected("the video must last a finite time — give every event a finite duration in seconds");
+  if (fps > 0 && duration > 0) {
+    // Frame times are summed in single precision: the step must move the largest time
+    // below the end, and with it every smaller one.
+    const float step = 1.0f / fps;
+    const float top = std::nextafter(duration, 0.0f);
+    const float spacing = std::nextafter(top, std::numeric_limits<float>::infinity()) - top;
+    if (!(step > spacing * 0.5f))
+      return std::unexpected("fps " + rate_text(fps) + " is too high for a video of " + rate_text(duration) +
+                             " seconds — frame times would stop advancing; use a lower frame rate");
+  }
+  return {};
+}
+
+std::string rate_text(float rate) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, rate, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+std::string scale_pad_filter(float picture_width, float picture_height, float box_width, float box_height) {
+  const float pw = std::fmax(std::round(picture_width), 1.0f);
+  const float ph = std::fmax(std::round(picture_height), 1.0f);
+  const std::uint64_t bw = even_at_least_2(box_width);
+  const std::uint64_t bh = even_at_least_2(box_height);
+  float k = std::fmin(static_cast<float>(bw) / pw, static_cast<float>(bh) / ph);
+  if (std::isnan(k)) k = static_cast<float>(bw) / pw;
+  const std::uint64_t iw = even_at_least_2(std::fmin(pw * k, static_cast<float>(bw)));
+  const std::uint64_t ih = even_at_least_2(std::fmin(k * ph, static_cast<float>(bh)));
+  const std::uint64_t px = (bw - std::min(iw, bw)) / 2;
+  const std::uint64_t py = (bh - std::min(ih, bh)) / 2;
+  return "scale=" + std::to_string(iw) + ":" + std::to_string(ih) + ":flags=lanczos,pad=" + std::to_string(bw) + ":" +
+         std::to_string(bh) + ":" + std::to_string(px) + ":" + std::to_string(py) + ":color=black";
+}
+
+std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output) {
+  const float s = effective_scale(options.scale);
+  const std::uint32_t w = render::pixel_extent(options.width, s);
+  const std::uint32_t h = render::pixel_extent(options.height, s);
+  std::vector<std::string> args{"-y",   "-loglevel", "error",
+                                "-stats", "-f",      "rawvideo",
+                                "-pix_fmt", "rgba",  "-s",
+                                std::to_string(w) + "x" + std::to_string(h), "-r", rate_text(std::fmax(options.fps, 1.0f)),
+                                "-i",   "-"};
+  if (options.fit) {
+    args.push_back("-vf");
+    args.push_back(scale_pad_filter(options.width * s, options.height * s, options.fit->first, options.fit->second));
+  }
+  for (const char* arg : {"-c:v", "libx264", "-crf"}) args.emplace_back(arg);
+  args.push_back(std::to_string(options.crf));
+  for (const char* arg : {"-pix_fmt", "yuv420p"}) args.emplace_back(arg);
+  args.push_back(output);
+  return args;
+}
+
+std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
+                                              const std::string& output) {
+  const float s = effective_scale(options.scale);
+  auto encoder = Encoder::start(encoder_binary(), encoder_args(options, output));
+  if (!encoder) return std::unexpected(encoder.error());
+
+  FrameTimes times(playable.duration(), options.fps);
+  std::vector<float> batch;
+  batch.reserve(batch_size);
+  for (;;) {
+    batch.clear();
+    while (batch.size() < batch_size) {
+      const auto t = times.next();
+      if (!t) break;
+      batch.push_back(*t);
+    }
+    if (batch.empty()) break;
+    auto bitmaps = render_batch(playable, batch, options.width, options.height, s, worker_pool());
+    if (!bitmaps) return std::unexpected(RenderFault{bitmaps.error()});
+    for (const auto& bitmap : *bitmaps) {
+      if (auto written = encoder->write(bitmap.data); !written) return std::unexpected(written.error());
+    }
+  }
+  if (auto finished = encoder->finish(); !finished) return std::unexpected(finished.error());
+  return {};
+}
+
+}  // namespace morvanta::exporting

@@ -1,0 +1,62 @@
+#pragma once
+// H.264 video through the external encoder: raw RGBA frames piped in, in time order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "animation/playable.hpp"
+#include "core/value.hpp"
+#include "export/encoder.hpp"
+
+namespace morvanta::exporting {
+
+struct ExportOptions {
+  std::optional<std::pair<float, float>> fit;  // box the encoder scales and pads into
+  float fps = 30;
+  float width = 1280;  // frame size at scale 1
+  float height = 720;
+  std::uint32_t crf = 23;
+  float scale = 1;  // below 1 acts as 1
+};
+
+// A frame that could not be drawn: an invariant failure, not the user's.
+struct RenderFault {
+  std::string message;
+  friend bool operator==(const RenderFault&, const RenderFault&) = default;
+};
+using ExportFailure = std::variant<ExportError, RenderFault>;
+
+// Frame times 0, step, 2 steps, ... by repeated single-precision addition, the last exactly
+// the duration. Stops early rather than repeat a time, so it always ends.
+class FrameTimes {
+ public:
+  FrameTimes(float duration, float fps);
+  std::optional<float> next();
+
+ private:
+  float duration_;
+  float step_;
+  std::optional<float> time_;
+};
+
+// Refuses rates and durations whose frame times would never reach the end: non-finite
+// values, and rates so high that adding their step no longer advances the time.
+core::Result<void> check_timing(float fps, float duration);
+
+// The shortest decimal that reads back as the same float, without exponent.
+std::string rate_text(float rate);
+
+// "scale={}:{}:flags=lanczos,pad={}:{}:{}:{}:color=black": the largest even size of the
+// picture's aspect that fits the even box, centred in it.
+std::string scale_pad_filter(float picture_width, float picture_height, float box_width, float box_height);
+
+// The encoder's arguments after the program name.
+std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output);
+
+std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
+                                              const std::string& output);
+
+}  // namespace morvanta::exporting
