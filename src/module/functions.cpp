@@ -1,0 +1,102 @@
+#include "module/functions.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "module/binding.hpp"
+#include "module/boundary.hpp"
+#include "module/convert.hpp"
+#include "module/records.hpp"
+#include "reconcile/ease.hpp"
+#ifdef MORVANTA_HAVE_GLYPH
+#include "glyph/measure.hpp"
+#endif
+
+// Each function binds, converts its arguments left to right, then makes one engine call.
+
+namespace morvanta::module {
+
+namespace {
+
+// For engine work that this build does not contain yet.
+PyObject* raise_missing_engine(const char* function, const char* missing) {
+  PyErr_Format(PyExc_NotImplementedError, "%s() is not available yet: this build lacks %s", function, missing);
+  return nullptr;
+}
+
+[[maybe_unused]] PyObject* size_tuple(float width, float height) {
+  return Py_BuildValue("(dd)", static_cast<double>(width), static_cast<double>(height));
+}
+
+}  // namespace
+
+PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"scenes", "cameras", "rules",  "durations", "output",
+                                           "width",  "height",  "fps",    "scale"};
+  static constexpr Signature signature{"render", params, 5};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  if (!bound) return nullptr;
+  ExplanationInput input;
+  std::string output;
+  float width = 1280.0f, height = 720.0f, fps = 30.0f, scale = 1.0f;
+  if (!read_explanation(state_of(module), *bound, input) || !bound->get(4, read_value, output) ||
+      !bound->get(5, read_value, width) || !bound->get(6, read_value, height) ||
+      !bound->get(7, read_value, fps) || !bound->get(8, read_value, scale)) {
+    return nullptr;
+  }
+  return raise_missing_engine("render", "the video export (morvanta_export)");
+}
+
+PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"scenes", "cameras", "rules", "durations", "seconds",
+                                           "output", "width",   "height", "scale"};
+  static constexpr Signature signature{"render_frame_png", params, 6};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  if (!bound) return nullptr;
+  ExplanationInput input;
+  float seconds = 0;
+  std::string output;
+  float width = 1280.0f, height = 720.0f, scale = 1.0f;
+  if (!read_explanation(state_of(module), *bound, input) || !bound->get(4, read_value, seconds) ||
+      !bound->get(5, read_value, output) || !bound->get(6, read_value, width) ||
+      !bound->get(7, read_value, height) || !bound->get(8, read_value, scale)) {
+    return nullptr;
+  }
+  return raise_missing_engine("render_frame_png", "frame sampling and PNG output (morvanta_export)");
+}
+
+PyObject* ease(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"t"};
+  static constexpr Signature signature{"ease", params, 1};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  float t = 0;
+  if (!bound || !bound->get(0, read_value, t)) return nullptr;
+  return PyFloat_FromDouble(reconcile::ease(t));
+}
+
+PyObject* measure(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"text", "size"};
+  static constexpr Signature signature{"measure", params, 2};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view text;
+  float size = 0;
+  if (!bound || !bound->get(0, read_value, text) || !bound->get(1, read_value, size)) return nullptr;
+#ifdef MORVANTA_HAVE_GLYPH
+  const glyph::TextSize measured = glyph::measure_text(text, size);
+  return size_tuple(measured.width, measured.height);
+#else
+  return raise_missing_engine("measure", "text measurement (morvanta_glyph)");
+#endif
+}
+
+PyObject* measure_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"latex", "size"};
+  static constexpr Signature signature{"measure_formula", params, 2};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string latex;
+  float size = 0;
+  if (!bound || !bound->get(0, read_value, latex) || !bound->get(1, read_value, size)) return nullptr;
+  return raise_missing_engine("measure_formula", "formula typesetting (morvanta_math)");
+}
+
+}  // namespace morvanta::module

@@ -1,0 +1,116 @@
+// The module object: its five functions with their text signatures, its per-interpreter state,
+// and the refusal to serve a second interpreter.
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <new>
+
+#include "module/functions.hpp"
+#include "module/state.hpp"
+
+namespace morvanta::module {
+
+namespace {
+
+// Engine code reports failures as values, but the standard containers it uses can still throw;
+// nothing may unwind into the interpreter.
+template <Function function>
+PyObject* guarded(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) noexcept {
+  try {
+    return function(module, args, nargs, kwnames);
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(state_of(module).engine_error, error.what());
+    return nullptr;
+  }
+}
+
+template <Function function>
+constexpr PyMethodDef method(const char* name, const char* doc) {
+  return {name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&guarded<function>)),
+          METH_FASTCALL | METH_KEYWORDS, doc};
+}
+
+PyMethodDef methods[] = {
+    method<render>(
+        "render",
+        "render(scenes, cameras, rules, durations, output, width=1280.0, height=720.0, fps=30.0, scale=1.0)\n"
+        "--\n\n"
+        "Render an explanation to `output`.\n\n"
+        "`scenes` holds the opening scene followed by one scene per trace event, so it is always\n"
+        "one entry longer than `durations`. Each scene is a list of shape mappings; `cameras`\n"
+        "gives each scene an optional focus and `rules` say how moving items travel. The video\n"
+        "is `width` x `height` pixels times `scale`, at `fps` frames per second, encoded by ffmpeg."),
+    method<render_frame_png>(
+        "render_frame_png",
+        "render_frame_png(scenes, cameras, rules, durations, seconds, output, width=1280.0, height=720.0, scale=1.0)\n"
+        "--\n\n"
+        "Rasterize a single moment to a PNG.\n\n"
+        "It uses the same scenes, timing and arithmetic as `render`, so one frame at `seconds`\n"
+        "can be looked at without rendering the whole video."),
+    method<ease>(
+        "ease",
+        "ease(t)\n"
+        "--\n\n"
+        "The easing the Engine applies between two moments.\n\n"
+        "It is exposed so that authors can time their own layout with the very curve the engine\n"
+        "uses, with no second copy of it: t is clamped to [0, 1] and eased in and out."),
+    method<measure>(
+        "measure",
+        "measure(text, size)\n"
+        "--\n\n"
+        "How wide and tall a string will be when drawn \xe2\x80\x94 see `morvanta-render`.\n\n"
+        "Returns (width, height) in pixels for `text` set at `size`, with the fonts the engine\n"
+        "draws it in."),
+    method<measure_formula>(
+        "measure_formula",
+        "measure_formula(latex, size)\n"
+        "--\n\n"
+        "How wide and tall a typeset formula will be at `size`.\n\n"
+        "Returns (width, height) of the LaTeX formula `latex` as the engine typesets it."),
+    {nullptr, nullptr, 0, nullptr},
+};
+
+// The interpreter that first imported the module; -1 until then. The engine's process-wide
+// caches and worker pool are not split per interpreter, so a second one is refused.
+std::atomic<std::int64_t> owner_interpreter{-1};
+
+int exec_module(PyObject* module) {
+  const std::int64_t id = PyInterpreterState_GetID(PyInterpreterState_Get());
+  if (id < 0) return -1;
+  std::int64_t expected = -1;
+  if (!owner_interpreter.compare_exchange_strong(expected, id) && expected != id) {
+    PyErr_SetString(PyExc_ImportError,
+                    "_morvanta does not support subinterpreters: it serves one interpreter per process");
+    return -1;
+  }
+  return init_state(module) ? 0 : -1;
+}
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_module)},
+    {0, nullptr},
+};
+
+void free_module(void* module) { clear_state(static_cast<PyObject*>(module)); }
+
+PyModuleDef definition = {
+    PyModuleDef_HEAD_INIT,
+    "_morvanta",
+    "",
+    sizeof(State),
+    methods,
+    slots,
+    traverse_state,
+    clear_state,
+    free_module,
+};
+
+}  // namespace
+
+}  // namespace morvanta::module
+
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__morvanta() {
+  return PyModuleDef_Init(&morvanta::module::definition);
+}

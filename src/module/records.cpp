@@ -1,0 +1,109 @@
+#include "module/records.hpp"
+
+#include <utility>
+
+#include "module/convert.hpp"
+
+namespace morvanta::module {
+
+namespace {
+
+// Replaces the pending conversion error with TypeError "failed to extract field R.f" caused by it.
+void raise_field_error(const char* record, const char* field) {
+  PyObject *type, *cause, *traceback;
+  PyErr_Fetch(&type, &cause, &traceback);
+  PyErr_NormalizeException(&type, &cause, &traceback);
+  if (traceback != nullptr) PyException_SetTraceback(cause, traceback);
+  Py_XDECREF(type), Py_XDECREF(traceback);
+  PyObject* error = nullptr;
+  if (PyObject* text = PyUnicode_FromFormat("failed to extract field %s.%s", record, field)) {
+    error = PyObject_CallFunctionObjArgs(PyExc_TypeError, text, nullptr);
+    Py_DECREF(text);
+  }
+  if (error == nullptr) {  // out of memory: that error stays pending
+    Py_DECREF(cause);
+    return;
+  }
+  PyException_SetCause(error, cause);  // steals `cause`
+  PyErr_SetObject(PyExc_TypeError, error);
+  Py_DECREF(error);
+}
+
+// Fields are looked up in table order; a failed lookup ends the read unchanged (KeyError for a
+// missing key), a failed conversion becomes the field error.
+template <class Record, std::size_t N>
+bool read_record(PyObject* mapping, const std::array<Field<Record>, N>& fields,
+                 const std::array<PyObject*, N>& keys, const char* record_name, Record& out) {
+  for (std::size_t i = 0; i < N; ++i) {
+    PyObject* value = PyObject_GetItem(mapping, keys[i]);
+    if (value == nullptr) return false;
+    const bool ok = std::visit([&](auto member) { return read(value, out.*member); }, fields[i].member);
+    Py_DECREF(value);
+    if (!ok) {
+      raise_field_error(record_name, fields[i].name);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool read_params(PyObject* value, std::unordered_map<std::string, float>& out) {
+  if (!PyDict_Check(value)) return raise_cannot_convert(value, "dict");
+  Py_ssize_t position = 0;
+  PyObject *key, *number;
+  while (PyDict_Next(value, &position, &key, &number)) {
+    // A number's __float__ may change the dict: hold both while converting.
+    Py_INCREF(key), Py_INCREF(number);
+    std::string name;
+    float parameter = 0;
+    const bool ok = read(key, name) && read(number, parameter);
+    Py_DECREF(key), Py_DECREF(number);
+    if (!ok) return false;
+    out.insert_or_assign(std::move(name), parameter);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_shape(const State& state, PyObject* mapping, core::Shape& out) {
+  return read_record(mapping, shape_fields, state.shape_keys, "PyShape", out);
+}
+
+bool read_focus(const State& state, PyObject* mapping, core::Focus& out) {
+  return read_record(mapping, focus_fields, state.focus_keys, "PyFocus", out);
+}
+
+bool read_rule(PyObject* value, core::MotionRule& out) {
+  if (!PyTuple_Check(value)) return raise_cannot_convert(value, "tuple");
+  const Py_ssize_t length = PyTuple_Size(value);
+  if (length != 3) {
+    PyErr_Format(PyExc_TypeError, "expected tuple of length 3, but got tuple of length %zd", length);
+    return false;
+  }
+  return read(PyTuple_GetItem(value, 0), out.pattern) && read(PyTuple_GetItem(value, 1), out.path) &&
+         read_params(PyTuple_GetItem(value, 2), out.params);
+}
+
+bool read_explanation(const State& state, const Arguments& args, ExplanationInput& out) {
+  const auto read_scene = [&](PyObject* scene, core::SceneShapes& shapes) {
+    return read_list(scene, shapes, [&](PyObject* shape, core::Shape& s) { return read_shape(state, shape, s); });
+  };
+  const auto read_scenes = [&](PyObject* scenes, std::vector<core::SceneShapes>& list) {
+    return read_list(scenes, list, read_scene);
+  };
+  const auto read_camera = [&](PyObject* camera, std::optional<core::Focus>& focus) {
+    if (camera == Py_None) return true;
+    return read_focus(state, camera, focus.emplace());
+  };
+  const auto read_cameras = [&](PyObject* cameras, std::vector<std::optional<core::Focus>>& list) {
+    return read_list(cameras, list, read_camera);
+  };
+  const auto read_rules = [](PyObject* rules, std::vector<core::MotionRule>& list) {
+    return read_list(rules, list, read_rule);
+  };
+  return args.get(0, read_scenes, out.scenes) && args.get(1, read_cameras, out.cameras) &&
+         args.get(2, read_rules, out.rules) && args.get(3, read_value, out.durations);
+}
+
+}  // namespace morvanta::module

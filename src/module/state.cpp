@@ -1,0 +1,59 @@
+#include "module/state.hpp"
+
+namespace morvanta::module {
+
+namespace {
+
+template <class Record, std::size_t N>
+bool intern_keys(const std::array<Field<Record>, N>& fields, std::array<PyObject*, N>& keys) {
+  for (std::size_t i = 0; i < N; ++i) {
+    keys[i] = PyUnicode_InternFromString(fields[i].name);
+    if (keys[i] == nullptr) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+int visit_all(std::array<PyObject*, N>& objects, visitproc visit, void* arg) {
+  for (PyObject* object : objects) Py_VISIT(object);
+  return 0;
+}
+
+template <std::size_t N>
+void clear_all(std::array<PyObject*, N>& objects) {
+  for (PyObject*& object : objects) Py_CLEAR(object);
+}
+
+}  // namespace
+
+State& state_of(PyObject* module) { return *static_cast<State*>(PyModule_GetState(module)); }
+
+bool init_state(PyObject* module) {
+  // The interpreter hands out zeroed state memory; placement-new gives it proper values.
+  State& state = *new (PyModule_GetState(module)) State{};
+  state.engine_error = PyErr_NewExceptionWithDoc(
+      "_morvanta.EngineError",
+      "The engine reached a state it considers impossible; the call was abandoned.",
+      PyExc_BaseException, nullptr);
+  if (state.engine_error == nullptr) return false;
+  return intern_keys(shape_fields, state.shape_keys) && intern_keys(focus_fields, state.focus_keys);
+}
+
+int traverse_state(PyObject* module, visitproc visit, void* arg) {
+  State* state = static_cast<State*>(PyModule_GetState(module));
+  if (state == nullptr) return 0;
+  Py_VISIT(state->engine_error);
+  if (int r = visit_all(state->shape_keys, visit, arg)) return r;
+  return visit_all(state->focus_keys, visit, arg);
+}
+
+int clear_state(PyObject* module) {
+  State* state = static_cast<State*>(PyModule_GetState(module));
+  if (state == nullptr) return 0;
+  Py_CLEAR(state->engine_error);
+  clear_all(state->shape_keys);
+  clear_all(state->focus_keys);
+  return 0;
+}
+
+}  // namespace morvanta::module
