@@ -39,6 +39,8 @@ void for_each_chord(const std::array<Vec2, 4>& c, F&& f) {
   }
 }
 
+// Move and Close are points: their chords have no length, even where B(u) of a repeated
+// point drifts by an ulp.
 bool is_drawing(const Segment& s) { return !std::holds_alternative<Move>(s) && !std::holds_alternative<Close>(s); }
 
 // A NaN fraction counts as 0: nothing drawn, rather than a point at NaN.
@@ -91,7 +93,9 @@ Vec2 point_at(const Path& path, float x) {
   std::vector<float> ends(n);
   float sum = 0.0f;
   for (std::size_t i = 0; i < n; ++i) {
-    for_each_chord(cubic_form(path.segments[i]), [&](Vec2, Vec2, float len) { sum += len; });
+    if (is_drawing(path.segments[i])) {
+      for_each_chord(cubic_form(path.segments[i]), [&](Vec2, Vec2, float len) { sum += len; });
+    }
     ends[i] = sum;
   }
   if (!(sum > 0.0f)) return cubic_form(path.segments.front())[0];
@@ -100,6 +104,7 @@ Vec2 point_at(const Path& path, float x) {
   std::size_t i = 0;
   while (i < n && !(target <= ends[i])) ++i;
   if (i == n) return cubic_form(path.segments.back())[3];
+  if (!is_drawing(path.segments[i])) return cubic_form(path.segments[i])[0];
 
   float running = i == 0 ? 0.0f : ends[i - 1];
   Vec2 found{};
