@@ -1,2 +1,27 @@
-"""Morvanta: algorithm and maths explanations rendered to video."""
+"""Morvanta: algorithm and maths explanations rendered to video.
+
+Build an `Explanation`, put items on its stage, record the opening scene, then change the items
+and record one event per step; `render` makes the video::
+
+    import morvanta
+
+    ex = morvanta.Explanation()
+    box = ex.rect("box", x=200, y=360, color="orange")
+    ex.opening()
+    box.x = 1000
+    ex.event(1.5)
+    ex.render("box.mp4")
+
+`ease`, `measure` and `measure_formula` answer layout questions with the engine's own numbers.
+"""
 from . import _morvanta  # noqa: F401
+from ._morvanta import ease, measure, measure_formula
+from .explanation import MOTION_PATHS, Explanation
+from .item import Item, Shape
+from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+
+__all__ = [
+    "Explanation", "Item", "Shape", "MOTION_PATHS",
+    "Rect", "Circle", "Line", "Polygon", "Curve", "Arc", "Text", "Formula", "Svg", "Image",
+    "ease", "measure", "measure_formula",
+]

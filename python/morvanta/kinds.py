@@ -1,0 +1,205 @@
+"""The ten item kinds. Each declares the fields that matter for it, with defaults that draw
+something sensible, and writes them into the engine's shape record.
+
+Coordinates are frame pixels of the explanation's width × height, y growing downwards; angles
+are degrees, clockwise on screen. The frame's background is black, so shapes default to white.
+"""
+from __future__ import annotations
+
+from dataclasses import KW_ONLY, dataclass
+from typing import ClassVar
+
+from .item import FilePath, Item, Points, Shape, Styled, Transformed
+
+
+def _flat(x: float, y: float, points: Points) -> list[float]:
+    # The engine reads absolute coordinates; items keep offsets so that moving x, y moves them.
+    return [value for dx, dy in points for value in (x + dx, y + dy)]
+
+
+@dataclass(eq=False)
+class Rect(Styled, Transformed):
+    """A rectangle ``w`` × ``h`` centred on (x, y), corners rounded by ``r``.
+
+    >>> Rect("box", x=100, y=50, w=40, h=20, color="orange").shape()["w"]
+    40.0
+    """
+
+    kind: ClassVar[str] = "rect"
+    _: KW_ONLY
+    w: float = 80.0
+    h: float = 80.0
+    r: float = 0.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(w=self.w, h=self.h, r=self.r)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Circle(Styled, Transformed):
+    """A circle of radius ``r`` centred on (x, y)."""
+
+    kind: ClassVar[str] = "circle"
+    _: KW_ONLY
+    r: float = 40.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(r=self.r)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Line(Transformed):
+    """A straight line from (x, y) to (x2, y2), ``width`` thick, in ``color``."""
+
+    kind: ClassVar[str] = "line"
+    _: KW_ONLY
+    x2: float = 0.0
+    y2: float = 0.0
+    width: float = 2.0
+    color: str = "white"
+
+    def _fill(self, record: Shape) -> None:
+        record.update(x2=self.x2, y2=self.y2, w=self.width, color=self.color)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Polygon(Styled, Transformed):
+    """Straight edges through ``points``, (dx, dy) offsets from (x, y); closed unless told not.
+
+    >>> Polygon("tri", [(0, 0), (10, 0), (0, 10)], x=5).shape()["points"]
+    [5.0, 0.0, 15.0, 0.0, 5.0, 10.0]
+    """
+
+    kind: ClassVar[str] = "polygon"
+    points: Points = ()
+    _: KW_ONLY
+    closed: bool = True
+
+    def _fill(self, record: Shape) -> None:
+        record.update(points=_flat(self.x, self.y, self.points), w=1.0 if self.closed else 0.0)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Curve(Styled, Transformed):
+    """A smooth curve through ``points`` ((dx, dy) offsets from (x, y)).
+
+    Closed, it is filled and outlined like a polygon; open (the default), it is a stroke in
+    ``color``, ``edge_w`` wide (at least 1).
+    """
+
+    kind: ClassVar[str] = "curve"
+    points: Points = ()
+    _: KW_ONLY
+    closed: bool = False
+
+    def _fill(self, record: Shape) -> None:
+        record.update(points=_flat(self.x, self.y, self.points), w=1.0 if self.closed else 0.0)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Arc(Styled, Transformed):
+    """Part of the outline of a ``w`` × ``h`` ellipse centred on (x, y).
+
+    It runs clockwise from angle ``start`` to ``end`` (degrees, 0 at the top); with ``pie`` it
+    is a closed wedge through the centre. For a bare ring use ``color="none"`` with an edge.
+    """
+
+    kind: ClassVar[str] = "arc"
+    _: KW_ONLY
+    w: float = 80.0
+    h: float = 80.0
+    start: float = 0.0
+    end: float = 90.0
+    pie: bool = False
+
+    def _fill(self, record: Shape) -> None:
+        record.update(w=self.w, h=self.h, x2=self.start, y2=self.end, r=1.0 if self.pie else 0.0)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Text(Styled, Transformed):
+    """One line of text centred on (x, y), ``size`` pixels tall; Latin, CJK and Khmer all draw.
+
+    >>> Text("title", "Bubble sort", x=640, y=60, size=40).shape()["text"]
+    'Bubble sort'
+    """
+
+    kind: ClassVar[str] = "text"
+    text: str = ""
+    _: KW_ONLY
+    size: float = 24.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(text=self.text, size=self.size)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Formula(Styled):
+    """A LaTeX formula centred on (x, y), typeset by ``typst`` at text ``size``.
+
+    ``reveal`` from 0 to 1 shows its glyphs one after another; with ``draw_width`` > 0 each glyph
+    is first traced with a pen that wide, as by hand, then filled.
+    """
+
+    kind: ClassVar[str] = "formula"
+    latex: str = ""
+    _: KW_ONLY
+    size: float = 32.0
+    reveal: float = 1.0
+    draw_width: float = 0.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(text=self.latex, size=self.size, r=self.reveal, w=self.draw_width)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Svg(Styled):
+    """An SVG drawing fitted into a ``w`` × ``h`` box centred on (x, y).
+
+    With ``color`` "" (the default) it keeps its own colours; ``reveal`` and ``draw_width`` work
+    as for formulas.
+    """
+
+    kind: ClassVar[str] = "svg"
+    path: FilePath = ""
+    _: KW_ONLY
+    w: float = 200.0
+    h: float = 200.0
+    color: str = ""
+    reveal: float = 1.0
+    draw_width: float = 0.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(text=self.path, w=self.w, h=self.h, r=self.reveal, size=self.draw_width)
+        super()._fill(record)
+
+
+@dataclass(eq=False)
+class Image(Transformed):
+    """A PNG or JPEG centred on (x, y), fitted into ``w`` × ``h`` keeping its aspect ratio.
+
+    A side of 0 leaves that side free; both 0 draw the picture at its own pixel size.
+    """
+
+    kind: ClassVar[str] = "image"
+    path: FilePath = ""
+    _: KW_ONLY
+    w: float = 0.0
+    h: float = 0.0
+
+    def _fill(self, record: Shape) -> None:
+        record.update(text=self.path, w=self.w, h=self.h)
+        super()._fill(record)
+
+
+KINDS: tuple[type[Item], ...] = (Rect, Circle, Text, Line, Formula, Polygon, Curve, Svg, Image,
+                                 Arc)
+"""Every item class, in the engine's order of kinds."""

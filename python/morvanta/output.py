@@ -1,0 +1,89 @@
+"""What stands between the recorded lists and the engine's two drawing calls: the checks that
+give plain errors before any work starts, and the shrinking that makes preview scales below 1
+possible (the engine itself never draws smaller than the explanation's frame).
+"""
+from __future__ import annotations
+
+import math
+import os
+import shutil
+from pathlib import Path
+from typing import Any, Sequence
+
+from .item import Shape
+
+Focus = dict[str, Any]
+Rule = tuple[str, str, dict[str, float]]
+
+# Kinds whose x2, y2 are angles, and kinds whose r is a reveal fraction rather than a length.
+_ANGLE_KINDS = frozenset({"arc"})
+_FRACTION_KINDS = frozenset({"formula", "svg"})
+# Rule parameters measured in scene units.
+_LENGTH_PARAMS = frozenset({"clearance"})
+
+
+def positive(what: str, value: object) -> float:
+    """A finite number above 0, as a float."""
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
+    number = float(value)
+    if not (math.isfinite(number) and number > 0):
+        raise ValueError(f"{what} must be a positive finite number, not {value!r}")
+    return number
+
+
+def encoder() -> str:
+    """The encoder the engine will start, located now so a missing one is reported up front."""
+    program = os.environ.get("MORVANTA_FFMPEG", "ffmpeg")
+    found = shutil.which(program) if program else None
+    if found is None:
+        where = f"MORVANTA_FFMPEG={program!r}" if "MORVANTA_FFMPEG" in os.environ else "PATH"
+        raise FileNotFoundError(f"ffmpeg not found on {where} — Morvanta pipes its frames into "
+                                "it: install it (Debian: apt-get install ffmpeg) or set "
+                                "MORVANTA_FFMPEG to its path")
+    return found
+
+
+def even_frame(width: float, height: float) -> None:
+    """H.264 in yuv420p needs even sides; the encoder would otherwise fail after its start."""
+    sides = (max(round(width), 1), max(round(height), 1))
+    if sides[0] % 2 or sides[1] % 2:
+        raise ValueError(f"a {sides[0]} × {sides[1]} video frame has an odd side, which H.264 "
+                         "cannot encode — choose an explanation size and scale that give even "
+                         "pixel counts")
+
+
+def output_file(path: str | os.PathLike[str]) -> str:
+    """The output path as the engine takes it, with its folder created."""
+    text = os.fspath(path)
+    if not isinstance(text, str):
+        raise TypeError("the output path must be text, not bytes")
+    Path(text).parent.mkdir(parents=True, exist_ok=True)
+    return text
+
+
+def shrink_shape(shape: Shape, k: float) -> Shape:
+    """The shape with every length multiplied by k, as a camera would map it, outlines too."""
+    kind = shape["kind"]
+    out = dict(shape)
+    for key in ("x", "y", "w", "h", "edge_w", "size"):
+        out[key] = shape[key] * k
+    if kind not in _ANGLE_KINDS:
+        out["x2"], out["y2"] = shape["x2"] * k, shape["y2"] * k
+    if kind not in _FRACTION_KINDS:
+        out["r"] = shape["r"] * k
+    out["points"] = [value * k for value in shape["points"]]
+    return out
+
+
+def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
+           rules: Sequence[Rule], k: float
+           ) -> tuple[list[list[Shape]], list[Focus | None], list[Rule]]:
+    """Scenes, foci and rules of an explanation drawn k times smaller (0 < k)."""
+    return (
+        [[shrink_shape(shape, k) for shape in scene] for scene in scenes],
+        [None if focus is None else {**focus, "pad": focus["pad"] * k,
+                                     "min_size": focus["min_size"] * k} for focus in cameras],
+        [(pattern, path, {name: value * k if name in _LENGTH_PARAMS else value
+                          for name, value in params.items()}) for pattern, path, params in rules],
+    )
