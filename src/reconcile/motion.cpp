@@ -26,9 +26,11 @@ Animated<Vec2> linear(Vec2 a, Vec2 b) {
   return Animated<Vec2>::from_fn([a, b](float t) { return along(a, b, t); });
 }
 
+// Accelerating parts square their progress first: the drop at t = 1 lands at
+// 10 + 40 * (u * u) = 49.999996 for u = 0.99999994, where (40 * u) * u would give 49.999992.
 Animated<Vec2> fall(Vec2 a, Vec2 b) {
   return Animated<Vec2>::from_fn(
-      [a, b](float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t * t}; });
+      [a, b](float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * (t * t)}; });
 }
 
 Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
@@ -42,7 +44,7 @@ Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
     if (t < third) return along(a, lifted, ease(3.0f * t));
     if (t < two_thirds) return along(lifted, carried, ease(3.0f * (t - third)));
     const float u = 3.0f * (t - two_thirds);
-    return Vec2{carried.x + (b.x - carried.x) * u * u, carried.y + (b.y - carried.y) * u * u};
+    return along(carried, b, u * u);
   });
 }
 
