@@ -2,15 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "module/binding.hpp"
 #include "module/boundary.hpp"
 #include "module/convert.hpp"
 #include "module/records.hpp"
-#include "reconcile/ease.hpp"
-#ifdef MORVANTA_HAVE_GLYPH
+#include "export/export.hpp"
 #include "glyph/measure.hpp"
-#endif
+#include "reconcile/ease.hpp"
 
 // Each function binds, converts its arguments left to right, then makes one engine call.
 
@@ -24,7 +24,13 @@ PyObject* raise_missing_engine(const char* function, const char* missing) {
   return nullptr;
 }
 
-[[maybe_unused]] PyObject* size_tuple(float width, float height) {
+// None on success, the failure raised otherwise.
+PyObject* finish(PyObject* module, const std::expected<void, exporting::Failure>& done) {
+  if (!done) return raise_failure(module, done.error().message, done.error().internal);
+  Py_RETURN_NONE;
+}
+
+PyObject* size_tuple(float width, float height) {
   return Py_BuildValue("(dd)", static_cast<double>(width), static_cast<double>(height));
 }
 
@@ -44,7 +50,9 @@ PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
       !bound->get(7, read_value, fps) || !bound->get(8, read_value, scale)) {
     return nullptr;
   }
-  return raise_missing_engine("render", "the video export (morvanta_export)");
+  return finish(module, exporting::render_video(std::move(input.scenes), std::move(input.cameras),
+                                                std::move(input.rules), std::move(input.durations), output,
+                                                width, height, fps, scale));
 }
 
 PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -62,7 +70,9 @@ PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t n
       !bound->get(7, read_value, height) || !bound->get(8, read_value, scale)) {
     return nullptr;
   }
-  return raise_missing_engine("render_frame_png", "frame sampling and PNG output (morvanta_export)");
+  return finish(module, exporting::render_png(std::move(input.scenes), std::move(input.cameras),
+                                              std::move(input.rules), std::move(input.durations), seconds,
+                                              output, width, height, scale));
 }
 
 PyObject* ease(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -81,12 +91,8 @@ PyObject* measure(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* 
   std::string_view text;
   float size = 0;
   if (!bound || !bound->get(0, read_value, text) || !bound->get(1, read_value, size)) return nullptr;
-#ifdef MORVANTA_HAVE_GLYPH
   const glyph::TextSize measured = glyph::measure_text(text, size);
   return size_tuple(measured.width, measured.height);
-#else
-  return raise_missing_engine("measure", "text measurement (morvanta_glyph)");
-#endif
 }
 
 PyObject* measure_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
