@@ -10,7 +10,7 @@ import sys
 import time
 from typing import Sequence
 
-from .script import load_explanation
+from .script import load_explanation, message_of
 
 EPILOG = """\
 The script builds a morvanta.Explanation at module level (if it binds several, the one named
@@ -88,9 +88,6 @@ def main(argv: Sequence[str] | None = None) -> int:
     except Exception as error:
         if arguments.traceback:
             raise
-        # A KeyError's str() is the repr of its message; the message itself reads better.
-        text = str(error.args[0] if isinstance(error, KeyError) and error.args else error)
-        text = text or type(error).__name__
-        print(f"morvanta: error: {' '.join(text.split())}", file=sys.stderr)
+        print(f"morvanta: error: {message_of(error) or type(error).__name__}", file=sys.stderr)
         return 1
     return 0

@@ -142,17 +142,17 @@ class Explanation:
         """A line of ``text`` centred on (x, y), ``size`` tall."""
         return self._create(Text, name, fields, text)
 
-    def formula(self, name: str, latex: str = "", **fields: Any) -> Formula:
+    def formula(self, name: str, latex: str, **fields: Any) -> Formula:
         """A LaTeX formula centred on (x, y) at text ``size``; ``reveal`` 0 hides it, 1 shows
         it, ``draw_width`` > 0 traces each glyph before filling it."""
         return self._create(Formula, name, fields, latex)
 
-    def svg(self, name: str, path: str | os.PathLike[str] = "", **fields: Any) -> Svg:
+    def svg(self, name: str, path: str | os.PathLike[str], **fields: Any) -> Svg:
         """An SVG file fitted into ``w`` × ``h`` around (x, y), in its own colours unless
         ``color`` is set; ``reveal`` and ``draw_width`` as for formulas."""
         return self._create(Svg, name, fields, path)
 
-    def image(self, name: str, path: str | os.PathLike[str] = "", **fields: Any) -> Image:
+    def image(self, name: str, path: str | os.PathLike[str], **fields: Any) -> Image:
         """A PNG or JPEG file centred on (x, y), fitted into ``w`` × ``h`` (0: free side)."""
         return self._create(Image, name, fields, path)
 

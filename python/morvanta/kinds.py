@@ -149,7 +149,7 @@ class Formula(Styled):
     """
 
     kind: ClassVar[str] = "formula"
-    latex: str = ""
+    latex: str
     _: KW_ONLY
     size: float = 32.0
     reveal: float = 1.0
@@ -169,7 +169,7 @@ class Svg(Styled):
     """
 
     kind: ClassVar[str] = "svg"
-    path: FilePath = ""
+    path: FilePath
     _: KW_ONLY
     w: float = 200.0
     h: float = 200.0
@@ -190,7 +190,7 @@ class Image(Transformed):
     """
 
     kind: ClassVar[str] = "image"
-    path: FilePath = ""
+    path: FilePath
     _: KW_ONLY
     w: float = 0.0
     h: float = 0.0

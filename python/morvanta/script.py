@@ -23,6 +23,17 @@ class ScriptError(Exception):
     """A script that could not be run or that builds no explanation; the text says which."""
 
 
+def message_of(error: BaseException) -> str:
+    """An exception's own words on one line ("" when it has none)."""
+    if isinstance(error, SyntaxError):
+        text = error.msg
+    elif isinstance(error, KeyError) and error.args:
+        text = str(error.args[0])  # str() of a KeyError is the repr of its message
+    else:
+        text = str(error)
+    return " ".join(text.split())
+
+
 def _failure_line(error: BaseException, script: str) -> str:
     """ ":N" for the innermost line of the script itself that failed, or "" when none did."""
     if isinstance(error, SyntaxError) and error.filename == script and error.lineno:
@@ -51,8 +62,7 @@ def load_explanation(path: str | os.PathLike[str]) -> Explanation:
         raise ScriptError(f"{shown} exited (status {error.code}) before building an "
                           "explanation") from error
     except Exception as error:
-        text = error.msg if isinstance(error, SyntaxError) else str(error)
-        message = text.splitlines()[0] if text else ""
+        message = message_of(error)
         detail = f"{type(error).__name__}: {message}" if message else type(error).__name__
         raise ScriptError(f"{shown}{_failure_line(error, script)}: {detail}") from error
     finally:

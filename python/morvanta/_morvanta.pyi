@@ -1,0 +1,35 @@
+"""Types of the native engine. `morvanta.Explanation` builds these arguments for you; its
+``scenes``, ``cameras``, ``rules`` and ``durations`` properties are ready to pass here."""
+from collections.abc import Mapping, Sequence
+from typing import Any, SupportsFloat
+
+Shape = Mapping[str, Any]
+"""The 21 fields item, kind, x, y, x2, y2, w, h, r, color, edge, edge_w, points, text, size,
+layer, opacity, scale_x, scale_y, rotate, pivot, all required."""
+
+Focus = Mapping[str, Any]
+"""names (sequence of str), pad, min_size (numbers), fixed (sequence of str)."""
+
+Rule = tuple[str, str, dict[str, SupportsFloat]]
+"""(pattern, motion path, parameters)."""
+
+def render(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
+           rules: Sequence[Rule], durations: Sequence[SupportsFloat], output: str,
+           width: SupportsFloat = 1280.0, height: SupportsFloat = 720.0,
+           fps: SupportsFloat = 30.0, scale: SupportsFloat = 1.0) -> None:
+    """Render an explanation to `output`; ``scenes`` is always one longer than ``durations``."""
+
+def render_frame_png(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
+                     rules: Sequence[Rule], durations: Sequence[SupportsFloat],
+                     seconds: SupportsFloat, output: str, width: SupportsFloat = 1280.0,
+                     height: SupportsFloat = 720.0, scale: SupportsFloat = 1.0) -> None:
+    """Rasterize a single moment to a PNG."""
+
+def ease(t: SupportsFloat) -> float:
+    """The easing the Engine applies between two moments."""
+
+def measure(text: str, size: SupportsFloat) -> tuple[float, float]:
+    """How wide and tall a string will be when drawn."""
+
+def measure_formula(latex: str, size: SupportsFloat) -> tuple[float, float]:
+    """How wide and tall a typeset formula will be at `size`."""
