@@ -82,7 +82,8 @@ int exec_module(PyObject* module) {
   std::int64_t expected = -1;
   if (!owner_interpreter.compare_exchange_strong(expected, id) && expected != id) {
     PyErr_SetString(PyExc_ImportError,
-                    "_morvanta does not support subinterpreters: it serves one interpreter per process");
+                    "subinterpreters are not supported \xe2\x80\x94 _morvanta serves only the first interpreter "
+                    "that imports it");
     return -1;
   }
   return init_state(module) ? 0 : -1;
