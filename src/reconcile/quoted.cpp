@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "glyph/utf8.hpp"
+
 namespace morvanta::reconcile {
 
 namespace {
-
-constexpr char32_t replacement = 0xFFFD;
 
 struct Range {
   char32_t first, last;
@@ -54,50 +54,12 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes the character starting at text[i] and advances i; malformed input (overlong forms,
-// surrogates, truncated sequences) yields U+FFFD for one byte.
-char32_t next_char(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, smallest = 0x10000;
-  }
-  if (length == 0 || i + length > text.size()) {
-    ++i;
-    return replacement;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return replacement;
-    }
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return replacement;
-  }
-  i += length;
-  return c;
-}
-
 }  // namespace
 
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) out.push_back(next_char(text, i));
+  for (std::size_t i = 0; i < text.size();) out.push_back(glyph::next_char(text, i));
   return out;
 }
 
@@ -106,7 +68,7 @@ std::string quoted(std::string_view text) {
   out.reserve(text.size() + 2);
   out.push_back('"');
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = next_char(text, i);
+    const char32_t c = glyph::next_char(text, i);
     switch (c) {
       case U'\\': out += "\\\\"; break;
       case U'"': out += "\\\""; break;
