@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "module/convert.hpp"
 #include "module/python.hpp"
 
 namespace morvanta::module {
@@ -39,6 +40,13 @@ class Arguments {
     if (value == nullptr || read(value, out)) return true;
     name_argument_error(signature_->params[index]);
     return false;
+  }
+
+  // Converts parameters first, first + 1, ... into `outs` in order with the plain readers.
+  template <class... T>
+  [[nodiscard]] bool convert(std::size_t first, T&... outs) const {
+    std::size_t index = first;
+    return (get(index++, read_value, outs) && ...);
   }
 
  private:

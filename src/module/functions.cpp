@@ -45,9 +45,8 @@ PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
   ExplanationInput input;
   std::string output;
   float width = 1280.0f, height = 720.0f, fps = 30.0f, scale = 1.0f;
-  if (!read_explanation(state_of(module), *bound, input) || !bound->get(4, read_value, output) ||
-      !bound->get(5, read_value, width) || !bound->get(6, read_value, height) ||
-      !bound->get(7, read_value, fps) || !bound->get(8, read_value, scale)) {
+  if (!read_explanation(state_of(module), *bound, input) ||
+      !bound->convert(4, output, width, height, fps, scale)) {
     return nullptr;
   }
   return finish(module, exporting::render_video(std::move(input.scenes), std::move(input.cameras),
@@ -65,9 +64,8 @@ PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t n
   float seconds = 0;
   std::string output;
   float width = 1280.0f, height = 720.0f, scale = 1.0f;
-  if (!read_explanation(state_of(module), *bound, input) || !bound->get(4, read_value, seconds) ||
-      !bound->get(5, read_value, output) || !bound->get(6, read_value, width) ||
-      !bound->get(7, read_value, height) || !bound->get(8, read_value, scale)) {
+  if (!read_explanation(state_of(module), *bound, input) ||
+      !bound->convert(4, seconds, output, width, height, scale)) {
     return nullptr;
   }
   return finish(module, exporting::render_png(std::move(input.scenes), std::move(input.cameras),
@@ -80,7 +78,7 @@ PyObject* ease(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwn
   static constexpr Signature signature{"ease", params, 1};
   const auto bound = Arguments::bind(signature, args, nargs, kwnames);
   float t = 0;
-  if (!bound || !bound->get(0, read_value, t)) return nullptr;
+  if (!bound || !bound->convert(0, t)) return nullptr;
   return PyFloat_FromDouble(reconcile::ease(t));
 }
 
@@ -90,7 +88,7 @@ PyObject* measure(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* 
   const auto bound = Arguments::bind(signature, args, nargs, kwnames);
   std::string_view text;
   float size = 0;
-  if (!bound || !bound->get(0, read_value, text) || !bound->get(1, read_value, size)) return nullptr;
+  if (!bound || !bound->convert(0, text, size)) return nullptr;
   const glyph::TextSize measured = glyph::measure_text(text, size);
   return size_tuple(measured.width, measured.height);
 }
@@ -101,7 +99,7 @@ PyObject* measure_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, Py
   const auto bound = Arguments::bind(signature, args, nargs, kwnames);
   std::string latex;
   float size = 0;
-  if (!bound || !bound->get(0, read_value, latex) || !bound->get(1, read_value, size)) return nullptr;
+  if (!bound || !bound->convert(0, latex, size)) return nullptr;
   return raise_missing_engine("measure_formula", "formula typesetting (morvanta_math)");
 }
 

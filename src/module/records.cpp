@@ -103,7 +103,7 @@ bool read_explanation(const State& state, const Arguments& args, ExplanationInpu
     return read_list(rules, list, read_rule);
   };
   return args.get(0, read_scenes, out.scenes) && args.get(1, read_cameras, out.cameras) &&
-         args.get(2, read_rules, out.rules) && args.get(3, read_value, out.durations);
+         args.get(2, read_rules, out.rules) && args.convert(3, out.durations);
 }
 
 }  // namespace morvanta::module
