@@ -5,7 +5,7 @@ neighbour; the camera follows the compared pair while the caption says what happ
 """
 import morvanta
 
-VALUES = [4, 2, 6, 1, 5, 3]
+VALUES = [3, 1, 5, 2, 6, 4]
 GAP, Y, LIFT = 140, 380, 120
 
 explanation = morvanta.Explanation()
@@ -29,6 +29,11 @@ for i, value in enumerate(VALUES):
     boxes[value] = (box, label)
 
 
+# An invisible mark over the compared pair: framing it with the pair keeps the camera still
+# while a box is lifted and dropped, so the two boxes never cross paths on screen.
+sky = ex.rect("sky", y=Y - LIFT, w=100, h=100, opacity=0)
+
+
 def place(value: int, x: float, y: float) -> None:
     for item in boxes[value]:
         item.x, item.y = x, y
@@ -43,8 +48,9 @@ for end in range(len(order) - 1, 0, -1):
         boxes[left][0].color = boxes[right][0].color = "yellow"
         place(left, slot(i), Y - LIFT)
         caption.text = f"Compare {left} and {right}"
-        ex.focus(f"v{left}", f"v{right}", pad=60, min_size=420, fixed=["title", "caption"])
-        ex.event(0.5)
+        sky.x = slot(i)
+        ex.focus(f"v{left}", f"v{right}", sky, pad=60, min_size=420, fixed=["title", "caption"])
+        ex.event(0.4)
 
         if left > right:
             place(left, slot(i + 1), Y)
@@ -55,8 +61,8 @@ for end in range(len(order) - 1, 0, -1):
         else:
             place(left, slot(i), Y)
             caption.text = f"{left} ≤ {right}: keep"
-        ex.focus(f"v{left}", f"v{right}", pad=60, min_size=420, fixed=["title", "caption"])
-        ex.event(0.7)
+        ex.focus(f"v{left}", f"v{right}", sky, pad=60, min_size=420, fixed=["title", "caption"])
+        ex.event(0.6)
         boxes[left][0].color = boxes[right][0].color = "blue"
     boxes[order[end]][0].color = "green"
     if not swapped:
