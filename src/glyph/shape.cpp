@@ -27,6 +27,10 @@ std::expected<core::GlyphBlock, ShapeError> shape(std::string_view text, fonts::
                                                   float size) {
   if (text.empty()) return core::GlyphBlock{};
   if (fonts::FontRegistry::data(id).empty()) return std::unexpected(NoFontData{id});
+  // HarfBuzz takes the length as an int.
+  if (text.size() > std::size_t(std::numeric_limits<int>::max())) {
+    return std::unexpected(ShapeMessage{"text too long to shape"});
+  }
 
   const HbPtr<hb_face_t> face = open_face(id);
   if (hb_face_get_glyph_count(face.get()) == 0) return std::unexpected(ShapeMessage{"ttf_face: not a font file"});
