@@ -26,8 +26,8 @@ for i, value in enumerate(VALUES):
     cells.append(ex.rect(f"cell{i:02}", x=slot(i), y=Y, w=64, h=64, r=8, color="blue"))
     numbers.append(ex.text(f"cell{i:02}_num", str(value), x=slot(i), y=Y, size=26,
                            color="black", layer=1))
-lo_mark = ex.text("lo", "lo", x=slot(0), y=Y + 56, size=22, color="orange")
-hi_mark = ex.text("hi", "hi", x=slot(len(VALUES) - 1), y=Y + 84, size=22, color="orange")
+lo_mark = ex.text("lo", "lo", x=slot(0), y=Y + 52, size=22, color="orange")
+hi_mark = ex.text("hi", "hi", x=slot(len(VALUES) - 1), y=Y - 52, size=22, color="orange")
 ex.opening()
 
 lo, hi = 0, len(VALUES) - 1
