@@ -29,6 +29,13 @@ std::uint64_t even_at_least_2(float v) {
   return n % 2 == 1 ? n + 1 : n;
 }
 
+// The shortest text that reads back as v, with an exponent when that is shorter.
+std::string shortest(float v) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace
 
 FrameTimes::FrameTimes(float duration, float fps) : duration_(duration), step_(fps > 0 ? 1.0f / fps : duration) {
@@ -66,7 +73,7 @@ core::Result<void> check_timing(float fps, float duration) {
     const float top = std::nextafter(duration, 0.0f);
     const float spacing = std::nextafter(top, std::numeric_limits<float>::infinity()) - top;
     if (!(step > spacing * 0.5f))
-      return std::unexpected("fps " + rate_text(fps) + " is too high for a video of " + rate_text(duration) +
+      return std::unexpected("fps " + shortest(fps) + " is too high for a video of " + shortest(duration) +
                              " seconds — frame times would stop advancing; use a lower frame rate");
   }
   return {};

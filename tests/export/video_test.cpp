@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <oneapi/tbb/task_arena.h>
+
+#include "export/batch.hpp"
+#include "export/frame.hpp"
+#include "export/video.hpp"
+#include "fake_encoder.hpp"
+#include "render/raster.hpp"
+
+namespace morvanta::exporting {
+namespace {
+
+using testing::EncoderVariable;
+using testing::FakeEncoder;
+
+// A red square sliding right and a translucent dot growing, over `length` seconds.
+class Slide final : public animation::Playable {
+ public:
+  explicit Slide(float length) : length_(length) {}
+  std::string name() const override { return "slide"; }
+  float duration() const override { return length_; }
+  std::vector<core::ConcreteNode> resolve(float progress) const override {
+    const float p = std::clamp(progress, 0.0f, 1.0f);
+    return {core::ConcreteFillRect{{1, 0, 0, 1}, 2 + 20 * p, 4, 6, 6},
+            core::ConcreteDot{{0.2f, 0.6f, 1, 0.5f}, 16, 8, 1 + 5 * p},
+            core::ConcretePrimitive{core::concrete::Rect{8, 3}, {{10, 10}, {1, 1}, {0, 0}, 30 * p}, 1,
+                                    core::Style{{0, 1, 0, 0.7f}, {1, 1, 1, 1}, 1}}};
+  }
+  std::vector<core::ConcreteNode> resolve_at(float t) const override {
+    return resolve(length_ == 0 ? 1 : t / length_);
+  }
+
+ private:
+  float length_;
+};
+
+TEST(SampleRenderFrame, CommandsOfTheMomentWithNameSizeAndTime) {
+  const Slide slide(2);
+  const render::RenderFrame frame = sample_render_frame(slide, 32, 16, 1);
+  EXPECT_EQ(frame.name, "slide");
+  EXPECT_EQ(frame.width, 32);
+  EXPECT_EQ(frame.height, 16);
+  EXPECT_EQ(frame.time, 1);
+  EXPECT_EQ(frame.commands, render::render_commands(slide.resolve(0.5f)));
+}
+
+TEST(RenderBatch, SameBitmapsOnOneOrManyThreadsAndRuns) {
+  const Slide slide(1);
+  std::vector<float> times;
+  for (FrameTimes t(1, 10); auto time = t.next();) times.push_back(*time);
+  oneapi::tbb::task_arena one(1), many(2);
+  const auto serial = render_batch(slide, times, 32, 16, 1.5f, one);
+  const auto parallel = render_batch(slide, times, 32, 16, 1.5f, many);
+  const auto again = render_batch(slide, times, 32, 16, 1.5f, worker_pool());
+  ASSERT_TRUE(serial && parallel && again);
+  ASSERT_EQ(serial->size(), times.size());
+  EXPECT_EQ(*serial, *parallel);
+  EXPECT_EQ(*serial, *again);
+  // In time order: each bitmap is that time's frame, drawn at the scaled size.
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_EQ((*serial)[i], *render::rasterize_scaled(sample_render_frame(slide, 32, 16, times[i]), 1.5f)) << i;
+  EXPECT_EQ(render_batch(slide, times, 1e9f, 16, 1, one).error(), "viewport is at least 1x1");
+}
+
+TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {
+  FakeEncoder fake(FakeEncoder::recorder());
+  EncoderVariable variable(fake.program());
+  const Slide slide(2.5f);
+  const ExportOptions options{std::nullopt, 1, 32, 16, 23, 0.5f};
+  ASSERT_TRUE(export_mp4(slide, options, "o.mp4"));
+  EXPECT_EQ(fake.args(), encoder_args(options, "o.mp4"));
+
+  std::vector<std::uint8_t> expected;
+  for (float t : {0.0f, 1.0f, 2.0f, 2.5f}) {
+    const auto bitmap = render::rasterize(sample_render_frame(slide, 32, 16, t));
+    expected.insert(expected.end(), bitmap->data.begin(), bitmap->data.end());
+  }
+  EXPECT_EQ(fake.input(), expected);
+}
+
+TEST(ExportMp4, MoreThanOneBatchAndNoFramesForANegativeDuration) {
+  FakeEncoder fake(FakeEncoder::recorder());
+  EncoderVariable variable(fake.program());
+  ASSERT_TRUE(export_mp4(Slide(1), {std::nullopt, 30, 4, 2, 23, 1}, "o.mp4"));
+  EXPECT_EQ(fake.input().size(), 31u * 4 * 2 * 4);
+  ASSERT_TRUE(export_mp4(Slide(-1), {std::nullopt, 30, 4, 2, 23, 1}, "o.mp4"));
+  EXPECT_TRUE(fake.input().empty());
+}
+
+// The encoder-side failure of an export, by value.
+ExportError export_error_of(const std::expected<void, ExportFailure>& exported) {
+  EXPECT_FALSE(exported);
+  return exported ? ExportError{} : std::get<ExportError>(exported.error());
+}
+
+TEST(ExportMp4, EncoderFailures) {
+  const Slide slide(1);
+  const ExportOptions options{std::nullopt, 30, 64, 64, 23, 1};
+  {
+    EncoderVariable variable("/nonexistent/ffmpeg");
+    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")),
+              ExportError{export_error::EncoderNotFound{}});
+  }
+  {
+    FakeEncoder fake("cat > /dev/null; exit 1");
+    EncoderVariable variable(fake.program());
+    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")),
+              ExportError{export_error::EncoderFailed{256}});
+  }
+  {
+    FakeEncoder fake("exit 0");  // leaves before reading: 31 frames of 256 KiB overflow the pipe
+    EncoderVariable variable(fake.program());
+    EXPECT_EQ(export_error_of(export_mp4(slide, {std::nullopt, 30, 256, 256, 23, 1}, "o.mp4")),
+              ExportError{export_error::Io{EPIPE}});
+  }
+}
+
+}  // namespace
+}  // namespace morvanta::exporting
