@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "glyph/face.hpp"
 #include "glyph/runs.hpp"
 #include "glyph/utf8.hpp"
+#include "on_threads.hpp"
 
 namespace morvanta::glyph {
 namespace {
@@ -135,14 +135,7 @@ TEST(ShapedRuns, GiveTheSameOutlinesFromManyThreadsAtOnce) {
     return paths;
   };
   const std::vector<core::Path> serial = outlines();
-  std::vector<std::vector<core::Path>> results(8);
-  std::vector<std::thread> threads;
-  for (auto& result : results) {
-    threads.emplace_back([&] {
-      for (int round = 0; round < 20; ++round) result = outlines();
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const auto results = testing_support::results_on_threads(8, 20, outlines);
   for (const auto& result : results) EXPECT_EQ(result, serial);
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "glyph/fallback.hpp"
 #include "glyph/measure.hpp"
 #include "render/draw.hpp"
 #include "render/text_fallback.hpp"
+#include "on_threads.hpp"
 
 namespace morvanta::render {
 namespace {
@@ -113,18 +113,13 @@ TEST(RenderText, SameFramesFromManyThreads) {
                                     "\xF0\x9F\x98\x80"};
   auto draw = [&] {
     Frame frame(320, 160);
-    for (int i = 0; i < 4; ++i) render_text(frame.cr(), lines[i], {0.9f, 0.6f, 0.2f, 0.8f}, i % 2 == 1, 20, 30 + 35 * i, 24);
+    for (int i = 0; i < 4; ++i) {
+      render_text(frame.cr(), lines[i], {0.9f, 0.6f, 0.2f, 0.8f}, i % 2 == 1, 20, 30 + 35 * i, 24);
+    }
     return frame.pixels();
   };
   const auto serial = draw();
-  std::vector<std::vector<std::uint32_t>> results(8);
-  std::vector<std::thread> threads;
-  for (auto& result : results) {
-    threads.emplace_back([&] {
-      for (int round = 0; round < 5; ++round) result = draw();
-    });
-  }
-  for (std::thread& t : threads) t.join();
+  const auto results = testing_support::results_on_threads(8, 5, draw);
   for (const auto& result : results) EXPECT_EQ(result, serial);
 }
 
