@@ -66,14 +66,10 @@ class Line(Transformed):
 
 
 @dataclass(eq=False)
-class Polygon(Styled, Transformed):
-    """Straight edges through ``points``, (dx, dy) offsets from (x, y); closed unless told not.
+class Vertices(Styled, Transformed):
+    """What polygons and curves share: ``points``, (dx, dy) offsets from (x, y), so that
+    moving x, y moves the whole outline, and whether the outline is ``closed``."""
 
-    >>> Polygon("tri", [(0, 0), (10, 0), (0, 10)], x=5).shape()["points"]
-    [5.0, 0.0, 15.0, 0.0, 5.0, 10.0]
-    """
-
-    kind: ClassVar[str] = "polygon"
     points: Points = ()
     _: KW_ONLY
     closed: bool = True
@@ -84,21 +80,27 @@ class Polygon(Styled, Transformed):
 
 
 @dataclass(eq=False)
-class Curve(Styled, Transformed):
-    """A smooth curve through ``points`` ((dx, dy) offsets from (x, y)).
+class Polygon(Vertices):
+    """Straight edges through ``points``; closed unless told not.
+
+    >>> Polygon("tri", [(0, 0), (10, 0), (0, 10)], x=5).shape()["points"]
+    [5.0, 0.0, 15.0, 0.0, 5.0, 10.0]
+    """
+
+    kind: ClassVar[str] = "polygon"
+
+
+@dataclass(eq=False)
+class Curve(Vertices):
+    """A smooth curve through ``points``.
 
     Closed, it is filled and outlined like a polygon; open (the default), it is a stroke in
     ``color``, ``edge_w`` wide (at least 1).
     """
 
     kind: ClassVar[str] = "curve"
-    points: Points = ()
     _: KW_ONLY
     closed: bool = False
-
-    def _fill(self, record: Shape) -> None:
-        record.update(points=_flat(self.x, self.y, self.points), w=1.0 if self.closed else 0.0)
-        super()._fill(record)
 
 
 @dataclass(eq=False)

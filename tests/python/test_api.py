@@ -1,5 +1,7 @@
 """The authoring API's contract: shapes, the recording, the camera, the rules and the errors.
 The engine's two drawing calls are replaced by recorders here; test_api_render.py draws."""
+import doctest
+import importlib
 import math
 
 import pytest
@@ -313,3 +315,10 @@ def test_layout_helpers_are_the_engines():
     assert morvanta.ease is _morvanta.ease and morvanta.measure is _morvanta.measure
     assert morvanta.measure_formula is _morvanta.measure_formula
     assert morvanta.ease(0.25) == 0.125
+
+
+@pytest.mark.parametrize("module", ["item", "kinds", "explanation"])
+def test_docstring_examples_hold(module):
+    found = doctest.testmod(importlib.import_module(f"morvanta.{module}"),
+                            extraglobs=vars(morvanta))
+    assert found.attempted > 0 and found.failed == 0

@@ -1,4 +1,5 @@
 """Round trips through the engine: what the API places is where the frame shows it."""
+import shutil
 from pathlib import Path
 
 import pytest
@@ -32,7 +33,7 @@ def test_example_boxes_are_drawn_where_the_api_placed_them(tmp_path, scale):
     ex = load_explanation(EXAMPLES / "bubble_sort.py")
     frame = still(ex, 0, tmp_path, scale)
     assert frame.shape == (round(720 * scale), round(1280 * scale), 3)
-    boxes = [shape for shape in ex.scenes[0] if shape["kind"] == "rect"]
+    boxes = [shape for shape in ex.scenes[0] if shape["kind"] == "rect" and shape["opacity"] > 0]
     assert len(boxes) == 6
     for box in boxes:
         # A corner of the box, clear of its rounded edge and of its number.
@@ -88,3 +89,39 @@ def test_every_plain_kind_draws_with_its_defaults(tmp_path):
     for x, y in [(160, 200), (400, 200), (250, 500), (640, 480)]:  # rect, circle, line, polygon
         assert colour_at(frame, x, y) == (255, 255, 255), (x, y)
     assert frame[440:540, 880:1040].max() > 200  # the curve's stroke
+
+
+MEDIA_PENDING = pytest.mark.skip(reason="the engine does not draw image, svg and formula items "
+                                        "yet: they render as nothing")
+
+
+@MEDIA_PENDING
+@pytest.mark.parametrize("kind", ["image", "svg"])
+def test_pictures_fit_their_box_around_their_position(kind, tmp_path):
+    picture = tmp_path / "picture.png"
+    PIL.new("RGB", (40, 20), (255, 0, 0)).save(picture)
+    drawing = tmp_path / "drawing.svg"
+    drawing.write_text('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50">'
+                       '<rect width="100" height="50" fill="#ff0000"/></svg>')
+    ex = morvanta.Explanation()
+    getattr(ex, kind)("m", picture if kind == "image" else drawing, x=640, y=360, w=200, h=200)
+    ex.opening()
+    ex.event(1)
+    frame = still(ex, 1, tmp_path)
+    # 2:1 content in a 200 × 200 box: 200 × 100 around (640, 360).
+    assert near(colour_at(frame, 640 + 90, 360 + 40), (255, 0, 0))
+    assert colour_at(frame, 640, 360 - 60) == BLACK
+
+
+@MEDIA_PENDING
+def test_formula_draws_at_its_measured_size(tmp_path):
+    if shutil.which("typst") is None:
+        pytest.skip("typst is not on PATH")
+    ex = morvanta.Explanation()
+    ex.formula("f", r"x^2 + 1", x=640, y=360, size=120)
+    ex.opening()
+    ex.event(1)
+    lit = np.argwhere(still(ex, 1, tmp_path).sum(axis=2) > 0)
+    height, width = lit.max(axis=0) - lit.min(axis=0)
+    expected_width, expected_height = morvanta.measure_formula(r"x^2 + 1", 120)
+    assert abs(width - expected_width) <= 3 and abs(height - expected_height) <= 3
