@@ -11,14 +11,15 @@ namespace {
 std::atomic<long> allocations{0};
 }
 
-// Counting replacements of the global allocation functions for this test binary.
-void* operator new(std::size_t size) {
+// Counting replacements of the global allocation functions for this test binary. Kept out of
+// line so the compiler does not pair an inlined free() with the caller's new expression.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace morvanta::core {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {

@@ -1,12 +1,10 @@
 // Connectors with and without arrow heads, progressive reveal, and pulses along them.
 #include <gtest/gtest.h>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {
-
-constexpr float kTol = 1e-4f;
 
 Connection horizontal(float head, float progress) {
   return Connection{{}, Vec2{0, 0}, Vec2{100, 0}, 2.0f, Color{1, 0, 0, 1}, head, progress};
@@ -16,19 +14,6 @@ Path lines(std::vector<Vec2> pts) {
   Path p;
   for (std::size_t i = 1; i < pts.size(); ++i) p.segments.push_back(Line{pts[i - 1], pts[i]});
   return p;
-}
-
-void expect_path_near(const Path& got, const Path& want) {
-  EXPECT_EQ(got.closed, want.closed);
-  ASSERT_EQ(got.segments.size(), want.segments.size()) << testing::PrintToString(got);
-  for (std::size_t i = 0; i < got.segments.size(); ++i) {
-    const auto g = points(got.segments[i]), w = points(want.segments[i]);
-    ASSERT_EQ(g.size(), w.size());
-    for (std::size_t k = 0; k < g.size(); ++k) {
-      EXPECT_NEAR(g[k].x, w[k].x, kTol) << i;
-      EXPECT_NEAR(g[k].y, w[k].y, kTol) << i;
-    }
-  }
 }
 
 TEST(Connection, HeadShortensTheLineAndIsOutlined) {
@@ -79,8 +64,8 @@ TEST(Connection, EndsAreReadAtT) {
 TEST(Pulse, SitsOnTheDrawnPart) {
   const Pulse pulse{horizontal(0, 0.5f), 1.0f, 4.0f, Color{0, 1, 0, 1}};
   const ConcreteDot dot = resolve(pulse, 0);
-  EXPECT_NEAR(dot.x, 50, kTol);
-  EXPECT_NEAR(dot.y, 0, kTol);
+  EXPECT_NEAR(dot.x, 50, kChordTolerance);
+  EXPECT_NEAR(dot.y, 0, kChordTolerance);
   EXPECT_EQ(dot.radius, 4);
   EXPECT_EQ(dot.color, (Color{0, 1, 0, 1}));
 }

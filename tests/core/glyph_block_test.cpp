@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {

@@ -3,35 +3,17 @@
 
 #include <cmath>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {
 
-constexpr float kTol = 1e-4f;
 
-void expect_path_near(const Path& got, const Path& want) {
-  EXPECT_EQ(got.closed, want.closed);
-  ASSERT_EQ(got.segments.size(), want.segments.size()) << testing::PrintToString(got);
-  for (std::size_t i = 0; i < got.segments.size(); ++i) {
-    ASSERT_EQ(got.segments[i].index(), want.segments[i].index()) << "segment " << i;
-    const auto g = points(got.segments[i]), w = points(want.segments[i]);
-    for (std::size_t k = 0; k < g.size(); ++k) {
-      EXPECT_NEAR(g[k].x, w[k].x, kTol) << "segment " << i << " point " << k;
-      EXPECT_NEAR(g[k].y, w[k].y, kTol) << "segment " << i << " point " << k;
-    }
-  }
-}
-
-void expect_vec_near(Vec2 got, Vec2 want) {
-  EXPECT_NEAR(got.x, want.x, kTol);
-  EXPECT_NEAR(got.y, want.y, kTol);
-}
 
 const Path kL{{Line{{0, 0}, {10, 0}}, Line{{10, 0}, {10, 30}}}};
 
 TEST(SegmentLength, ChordsOfTheCubicForm) {
-  EXPECT_NEAR(segment_length(Line{{0, 0}, {3, 4}}), 5, kTol);
+  EXPECT_NEAR(segment_length(Line{{0, 0}, {3, 4}}), 5, kChordTolerance);
   EXPECT_EQ(segment_length(Move{{3, 4}}), 0);
   EXPECT_EQ(segment_length(Close{}), 0);
   // Twenty chords of a quarter circle fall a little short of its arc, 5 * pi.

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {

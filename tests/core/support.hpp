@@ -1,5 +1,8 @@
 #pragma once
-// Readable values in test failure messages (found by GoogleTest through ADL).
+// Test support: readable values in failure messages (PrintTo, found by GoogleTest through ADL)
+// and comparisons for results that come from chord sums, where only closeness is fixed.
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 #include "core/core.hpp"
@@ -20,6 +23,27 @@ inline void PrintTo(const Path& p, std::ostream* os) {
   *os << (p.closed ? "closed[" : "open[");
   for (const Segment& s : p.segments) PrintTo(s, os), *os << "; ";
   *os << "]";
+}
+
+constexpr float kChordTolerance = 1e-4f;
+
+inline void expect_vec_near(Vec2 got, Vec2 want) {
+  EXPECT_NEAR(got.x, want.x, kChordTolerance);
+  EXPECT_NEAR(got.y, want.y, kChordTolerance);
+}
+
+// Same closed flag, same segment kinds, points within the chord tolerance.
+inline void expect_path_near(const Path& got, const Path& want) {
+  EXPECT_EQ(got.closed, want.closed);
+  ASSERT_EQ(got.segments.size(), want.segments.size()) << testing::PrintToString(got);
+  for (std::size_t i = 0; i < got.segments.size(); ++i) {
+    ASSERT_EQ(got.segments[i].index(), want.segments[i].index()) << "segment " << i;
+    const auto g = points(got.segments[i]), w = points(want.segments[i]);
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "segment " << i << " point " << k);
+      expect_vec_near(g[k], w[k]);
+    }
+  }
 }
 
 }  // namespace morvanta::core

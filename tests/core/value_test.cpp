@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "print.hpp"
+#include "support.hpp"
 
 namespace morvanta::core {
 namespace {
