@@ -113,3 +113,44 @@ def test_a_parameter_dict_changing_while_read_fails_or_reads_cleanly():
     with pytest.raises(BaseException) as caught:
         _morvanta.render(SCENES, [], [("*", "straight", params)], [1.0], "out.mp4", scale=0)
     assert type(caught.value) in (ValueError, RuntimeError)
+
+
+def test_failing_and_succeeding_calls_leak_no_python_objects():
+    import gc
+    import tracemalloc
+
+    from conftest import valid_focus
+
+    calls = [
+        lambda: _morvanta.render(SCENES, [None, valid_focus()], [("a", "b", {"c": 1})], [1.0], "o", scale=0),
+        lambda: _morvanta.render([[valid_shape(points=[1, "a"])]], [], [], [1.0], "o"),
+        lambda: _morvanta.render(SCENES, [valid_focus(names="x")], [], [1.0], "o"),
+        lambda: _morvanta.render(SCENES, [], [("a", "b", {"c": "x"})], [1.0], "o"),
+        lambda: _morvanta.render([[{}]], [], [], [], "o"),
+        lambda: _morvanta.render(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
+        lambda: _morvanta.render(),
+        lambda: _morvanta.ease(1, t=1),
+        lambda: _morvanta.ease(x=1),
+        lambda: _morvanta.ease(FloatRaises()),
+        lambda: _morvanta.measure("abc", 10),
+        lambda: _morvanta.measure_formula("x", 1),
+    ]
+
+    def run(times):
+        for _ in range(times):
+            for call in calls:
+                try:
+                    call()
+                except BaseException:
+                    pass
+        gc.collect()
+
+    run(50)
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        run(500)
+        grown = tracemalloc.get_traced_memory()[0] - before
+    finally:
+        tracemalloc.stop()
+    assert grown < 32_000, f"{grown} bytes still held after 6000 calls"
