@@ -81,8 +81,9 @@ def test_binding_failures(name, args, kwargs, message):
 
 def test_keywords_in_any_order_bind_like_positions():
     assert _morvanta.ease(t=0.25) == _morvanta.ease(0.25) == 0.125
-    with pytest.raises(NotImplementedError):
-        _morvanta.measure_formula(size=3, latex="x")
+    size = _morvanta.measure(size=12, text="abc")
+    assert size == _morvanta.measure("abc", 12.0)
+    assert type(size) is tuple and [type(v) for v in size] == [float, float]
 
 
 def png_size(path):
