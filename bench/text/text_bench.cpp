@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyph/measure.hpp"
+#include "glyph/runs.hpp"
 #include "render/draw.hpp"
 #include "render/raster.hpp"
 
@@ -59,6 +60,18 @@ void BM_ShapeAndDraw72Labels(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_ShapeAndDraw72Labels)->Unit(benchmark::kMillisecond);
+
+// Shaping alone: the share of the frame that a cache of shaped runs could save.
+void BM_Shape72Labels(benchmark::State& state) {
+  const auto commands = labels(72);
+  for (auto _ : state) {
+    for (const auto& command : commands) {
+      const auto& text = std::get<render::command::Text>(command);
+      benchmark::DoNotOptimize(glyph::shaped_runs(text.text, text.color, text.size));
+    }
+  }
+}
+BENCHMARK(BM_Shape72Labels)->Unit(benchmark::kMillisecond);
 
 void BM_Measure(benchmark::State& state) {
   const char* texts[] = {"visited 12", "\u4E2D\u6587 3", "x"};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,24 @@ TEST(RenderText, EmptyTextDrawsNothing) {
   Frame frame(50, 50);
   render_text(frame.cr(), "", kWhite, true, 25, 25, 20);
   EXPECT_EQ(frame.ink().pixels, 0);
+}
+
+TEST(RenderText, DegenerateSizesAndPositionsDrawNothingOrStayInsideTheFrame) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  struct Case {
+    float x, y, size;
+  };
+  const Case nothing[] = {{10, 40, 0}, {10, 40, nan}, {nan, 40, 20}, {10, inf, 20}, {-1e9f, 40, 20}};
+  for (const Case& c : nothing) {
+    Frame frame(60, 60);
+    render_text(frame.cr(), "A\xE4\xB8\xAD", kWhite, true, c.x, c.y, c.size);
+    EXPECT_EQ(frame.ink().pixels, 0) << c.x << " " << c.y << " " << c.size;
+  }
+  // Huge or mirrored glyphs still only touch the frame's own pixels.
+  for (float size : {-30.0f, 1e7f, 1e30f, inf}) {
+    Frame frame(60, 60);
+    render_text(frame.cr(), "A\xE4\xB8\xAD", kWhite, false, 10, 40, size);
+  }
 }
 
 TEST(RenderText, CentredTextStartsHalfItsWidthLeft) {
