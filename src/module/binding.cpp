@@ -55,7 +55,11 @@ std::optional<Arguments> Arguments::bind(const Signature& signature, PyObject* c
   const auto capacity = static_cast<Py_ssize_t>(signature.params.size());
   for (Py_ssize_t i = 0; i < nargs && i < capacity; ++i) bound.values_[i] = args[i];
 
-  // Keywords are judged before the positional count, as the interpreter does.
+  // Surplus positionals are judged first, then keywords in the order given, then what is missing.
+  if (nargs > capacity) {
+    raise_too_many(signature, nargs);
+    return std::nullopt;
+  }
   const Py_ssize_t nkw = kwnames == nullptr ? 0 : PyTuple_Size(kwnames);
   for (Py_ssize_t k = 0; k < nkw; ++k) {
     PyObject* keyword = PyTuple_GetItem(kwnames, k);
@@ -73,10 +77,6 @@ std::optional<Arguments> Arguments::bind(const Signature& signature, PyObject* c
     bound.values_[*index] = args[nargs + k];
   }
 
-  if (nargs > capacity) {
-    raise_too_many(signature, nargs);
-    return std::nullopt;
-  }
   for (std::size_t i = 0; i < signature.required; ++i) {
     if (bound.values_[i] == nullptr) {
       raise_missing(signature, bound.values_);

@@ -62,8 +62,8 @@ BINDING_FAILURES = [
     ("measure_formula", ("x", 1), {"latex\u00e9": 1}, "measure_formula() got an unexpected keyword argument 'latex\u00e9'"),
     ("ease", (1,), {"t": 2}, "ease() got multiple values for argument 't'"),
     ("render", ([], [], [], [], "o"), {"scenes": []}, "render() got multiple values for argument 'scenes'"),
-    # Keywords are judged before the positional count, and the first bad keyword wins.
-    ("ease", (1, 2), {"u": 3}, "ease() got an unexpected keyword argument 'u'"),
+    # Surplus positionals are judged before keywords, and the first bad keyword wins.
+    ("ease", (1, 2), {"u": 3}, "ease() takes 1 positional arguments but 2 were given"),
     ("measure", ("a",), {"text": "b", "zzz": 1}, "measure() got multiple values for argument 'text'"),
     ("measure", ("a",), {"zzz": 1, "text": "b"}, "measure() got an unexpected keyword argument 'zzz'"),
     # Binding comes before conversion: bad values do not matter when an argument is missing.
