@@ -2,8 +2,6 @@
 
 #include <oneapi/tbb/parallel_for.h>
 
-#include <optional>
-
 #include "export/frame.hpp"
 #include "render/raster.hpp"
 
@@ -14,23 +12,22 @@ oneapi::tbb::task_arena& worker_pool() {
   return pool;
 }
 
-core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable, std::span<const float> times,
-                                                       float width, float height, float scale,
-                                                       oneapi::tbb::task_arena& pool) {
-  std::vector<std::optional<core::Result<render::Bitmap>>> drawn(times.size());
+core::Result<void> render_batch(const animation::Playable& playable, std::span<const float> times, float width,
+                                float height, float scale, oneapi::tbb::task_arena& pool,
+                                std::vector<render::Bitmap>& bitmaps) {
+  bitmaps.resize(times.size());
+  std::vector<core::Result<void>> drawn(times.size());
   pool.execute([&] {
     oneapi::tbb::parallel_for(std::size_t{0}, times.size(), [&](std::size_t i) {
       const render::RenderFrame frame = sample_render_frame(playable, width, height, times[i]);
-      drawn[i] = scale > 1.0f ? render::rasterize_scaled(frame, scale) : render::rasterize(frame);
+      // rasterize_scaled above 1, rasterize (scale 1) otherwise.
+      drawn[i] = render::rasterize_into(frame.commands, frame.width, frame.height, scale > 1.0f ? scale : 1.0f,
+                                        bitmaps[i]);
     });
   });
-  std::vector<render::Bitmap> bitmaps;
-  bitmaps.reserve(drawn.size());
-  for (auto& bitmap : drawn) {
-    if (!*bitmap) return std::unexpected(std::move(bitmap->error()));
-    bitmaps.push_back(std::move(**bitmap));
-  }
-  return bitmaps;
+  for (auto& result : drawn)
+    if (!result) return result;
+  return {};
 }
 
 }  // namespace morvanta::exporting

@@ -129,6 +129,7 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
   FrameTimes times(playable.duration(), options.fps);
   std::vector<float> batch;
   batch.reserve(batch_size);
+  std::vector<render::Bitmap> bitmaps;  // recycled from batch to batch
   for (;;) {
     batch.clear();
     while (batch.size() < batch_size) {
@@ -137,9 +138,9 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
       batch.push_back(*t);
     }
     if (batch.empty()) break;
-    auto bitmaps = render_batch(playable, batch, options.width, options.height, s, worker_pool());
-    if (!bitmaps) return std::unexpected(RenderFault{bitmaps.error()});
-    for (const auto& bitmap : *bitmaps) {
+    if (auto drawn = render_batch(playable, batch, options.width, options.height, s, worker_pool(), bitmaps); !drawn)
+      return std::unexpected(RenderFault{drawn.error()});
+    for (const auto& bitmap : bitmaps) {
       if (auto written = encoder->write(bitmap.data); !written) return std::unexpected(written.error());
     }
   }

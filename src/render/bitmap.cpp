@@ -63,8 +63,7 @@ void unpremultiply_row(std::uint8_t* rgba, std::uint32_t width) {
 
 }  // namespace
 
-Bitmap to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height) {
-  Bitmap bitmap;
+void to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height, Bitmap& bitmap) {
   bitmap.width = width;
   bitmap.height = height;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
@@ -73,7 +72,6 @@ Bitmap to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std:
     std::uint8_t* dst = bitmap.data.data() + row_bytes * y;
     if (!reorder_row(argb + static_cast<std::size_t>(stride) * y, dst, width)) unpremultiply_row(dst, width);
   }
-  return bitmap;
 }
 
 }  // namespace morvanta::render

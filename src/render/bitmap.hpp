@@ -16,6 +16,8 @@ struct Bitmap {
 // Reads cairo ARGB32 (native-endian, premultiplied) rows into straight RGBA8: opaque pixels
 // are copied with their channels reordered; the others are divided by their alpha, rounded
 // half up in double precision and clamped (a transparent pixel becomes all zero).
-Bitmap to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height);
+// Fills `out`, reusing its storage when it already has the room: fresh multi-megabyte
+// buffers cost a page fault per 4 KiB, more than drawing a frame of boxes.
+void to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height, Bitmap& out);
 
 }  // namespace morvanta::render

@@ -154,6 +154,14 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
 
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale) {
+  Bitmap bitmap;
+  if (auto drawn = rasterize_into(commands, width, height, scale, bitmap); !drawn)
+    return std::unexpected(std::move(drawn.error()));
+  return bitmap;
+}
+
+core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
+                                  Bitmap& out) {
   const std::uint32_t w = pixel_extent(width, scale);
   const std::uint32_t h = pixel_extent(height, scale);
   constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
@@ -182,7 +190,8 @@ core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands,
         command);
   }
   cairo_surface_flush(surface);
-  return to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h);
+  to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h, out);
+  return {};
 }
 
 core::Result<Bitmap> rasterize(const RenderFrame& frame) {

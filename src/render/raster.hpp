@@ -19,6 +19,9 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height);
 // Fails with "viewport is at least 1x1" when the buffer size is refused.
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale);
+// rasterize_commands into `out`, reusing its storage (the video export recycles its frames).
+core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
+                                  Bitmap& out);
 // Scale 1.
 core::Result<Bitmap> rasterize(const RenderFrame& frame);
 // Scale max(s, 1); a NaN s gives 1.

@@ -21,7 +21,8 @@ TEST(ToBitmap, ReordersOpaqueAndUnpremultipliesTheRest) {
       0x80402010, 0x00000000, 0x40ff8001,  // a 128, a 0, colour above alpha clamps
       0,          0,          0,           // stride padding, never read
   });
-  const Bitmap b = to_bitmap(argb.data(), 4 * 3, 3, 2);
+  Bitmap b;
+  to_bitmap(argb.data(), 4 * 3, 3, 2, b);
   const std::vector<std::uint8_t> expected{
       0x10, 0x20, 0x30, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0xff,
       // 0x40 / (128/255) = 127.5 → 128; 0x20 → 63.75 → 64; 0x10 → 31.9 → 32
@@ -34,10 +35,11 @@ TEST(ToBitmap, ReordersOpaqueAndUnpremultipliesTheRest) {
   EXPECT_EQ(b.data, expected);
 }
 
-TEST(ToBitmap, HonoursStridePadding) {
+TEST(ToBitmap, HonoursStridePaddingAndReusesStorage) {
   const auto argb = words({0xff010203, 0xdeadbeef, 0xff040506, 0xdeadbeef});
-  const Bitmap b = to_bitmap(argb.data(), 8, 1, 2);
-  EXPECT_EQ(b.data, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+  Bitmap b{std::vector<std::uint8_t>(64, 7), 4, 4};  // a larger earlier frame
+  to_bitmap(argb.data(), 8, 1, 2, b);
+  EXPECT_EQ(b, (Bitmap{{1, 2, 3, 255, 4, 5, 6, 255}, 1, 2}));
 }
 
 }  // namespace
