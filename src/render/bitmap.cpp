@@ -34,11 +34,24 @@ inline std::uint32_t swap_red_blue(std::uint32_t p) {
   return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
 }
 
-// Reorders one row and reports whether every pixel in it is opaque. Branch-free so that the
-// compiler vectorises it: with an opaque background this is the whole conversion.
-bool reorder_row(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t width) {
-  std::uint32_t all_alpha = 0xffffffffu;
-  for (std::uint32_t x = 0; x < width; ++x) {
+// Four pixels at a time in SSE2-sized words (GCC vector extensions compile to plain 128-bit
+// operations on x86-64 and NEON elsewhere).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+// Reorders one row and reports whether every pixel in it is opaque. Branch-free: with an
+// opaque background this is the whole conversion.
+bool reorder_row(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::uint32_t width) {
+  Pixels4 all_alpha4 = {~0u, ~0u, ~0u, ~0u};
+  std::uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    Pixels4 p;
+    std::memcpy(&p, src + 4 * x, 16);
+    all_alpha4 &= p;
+    p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    std::memcpy(dst + 4 * x, &p, 16);
+  }
+  std::uint32_t all_alpha = all_alpha4[0] & all_alpha4[1] & all_alpha4[2] & all_alpha4[3];
+  for (; x < width; ++x) {
     std::uint32_t p;
     std::memcpy(&p, src + 4 * x, 4);
     all_alpha &= p;
