@@ -120,15 +120,12 @@ void draw(cairo_t* cr, const command::Image& image) {
 
 void draw(cairo_t* cr, const command::Path& path) { render_path(cr, path.path, path.fill, path.stroke, path.stroke_width); }
 
-void draw([[maybe_unused]] cairo_t* cr, [[maybe_unused]] const command::Text& text,
-          [[maybe_unused]] float scale) {
-#ifdef MORVANTA_HAS_TEXT
+void draw(cairo_t* cr, const command::Text& text, float scale) {
   // Glyph outlines come back in device pixels, so they are drawn without the base scale.
   cairo_save(cr);
   cairo_identity_matrix(cr);
   render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale);
   cairo_restore(cr);
-#endif
 }
 
 }  // namespace

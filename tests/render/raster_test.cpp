@@ -195,5 +195,26 @@ TEST(Rasterize, ScaleEnlargesCoordinatesAndStrokes) {
   EXPECT_EQ(at(b, 33, 30), black_px);
 }
 
+// Lit pixels inside and outside a box of the bitmap.
+std::pair<int, int> lit_inside_outside(const Bitmap& b, int x0, int y0, int x1, int y1) {
+  int inside = 0, outside = 0;
+  for (int y = 0; y < static_cast<int>(b.height); ++y)
+    for (int x = 0; x < static_cast<int>(b.width); ++x)
+      if (at(b, x, y) != black_px) ++(x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside);
+  return {inside, outside};
+}
+
+TEST(Rasterize, TextIsDrawnAtTheScaledOriginAndSize) {
+  // "H" of size 20 centred on (50, 40): ink above the baseline, within one em.
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    const Bitmap b = draw({command::Text{"H", white, 50, 40, 20, true}}, 100, 60, scale);
+    const auto s = static_cast<int>(scale);
+    const auto [inside, outside] = lit_inside_outside(b, 40 * s, 24 * s, 60 * s, 41 * s);
+    EXPECT_GT(inside, 20 * s * s);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 }  // namespace
 }  // namespace morvanta::render
