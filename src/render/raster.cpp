@@ -14,40 +14,43 @@
 namespace morvanta::render {
 namespace {
 
-// The pixel buffer of one thread, kept across frames of the same size: video frames are all
-// one size, and a fresh multi-megabyte buffer per frame costs more than drawing boxes.
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// Null when cairo refuses the size.
+SurfacePtr create_surface(std::uint32_t width, std::uint32_t height) {
+  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+  if (width > int_max || height > int_max) return nullptr;
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return surface;
+}
+
+// The pixel buffer of one video worker, kept across frames of the same size: video frames
+// are all one size, and a fresh multi-megabyte buffer per frame costs more than drawing boxes.
 class ThreadSurface {
  public:
-  ~ThreadSurface() {
-    if (surface_) cairo_surface_destroy(surface_);
-  }
   // Null when cairo refuses the size.
-  cairo_surface_t* get(int width, int height) {
-    if (surface_ && width_ == width && height_ == height) return surface_;
-    if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface_);
-      surface_ = nullptr;
-      return nullptr;
+  cairo_surface_t* get(std::uint32_t width, std::uint32_t height) {
+    if (!surface_ || width_ != width || height_ != height) {
+      surface_.reset();  // the old buffer goes before the new one is allocated
+      surface_ = create_surface(width, height);
+      width_ = width;
+      height_ = height;
     }
-    width_ = width;
-    height_ = height;
-    return surface_;
+    return surface_.get();
   }
 
  private:
-  cairo_surface_t* surface_ = nullptr;
-  int width_ = 0, height_ = 0;
+  SurfacePtr surface_;
+  std::uint32_t width_ = 0, height_ = 0;
 };
 
 struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-
 bool finite(float v) { return std::isfinite(v); }
 
 void draw(cairo_t* cr, const command::Dot& dot) {
@@ -70,10 +73,9 @@ void draw(cairo_t* cr, const command::FillRect& rect) {
 }
 
 // Cairo keeps images as native-endian ARGB words; Pixels are premultiplied RGBA bytes.
-std::unique_ptr<cairo_surface_t, SurfaceDeleter> image_surface(const core::Pixels& pixels, int width, int height) {
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+SurfacePtr image_surface(const core::Pixels& pixels, int width, int height) {
+  SurfacePtr surface = create_surface(width, height);
+  if (!surface) return nullptr;
   cairo_surface_flush(surface.get());
   std::uint8_t* dst = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
@@ -128,45 +130,8 @@ void draw(cairo_t* cr, const command::Text& text, float scale) {
   cairo_restore(cr);
 }
 
-}  // namespace
-
-std::uint32_t pixel_extent(float logical, float scale) {
-  const float rounded = std::round(logical * scale);
-  if (!(rounded >= 1.0f)) return 1;  // also NaN
-  if (rounded >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(rounded);
-}
-
-core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
-  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
-  if (width > int_max || height > int_max) return std::unexpected("viewport is at least 1x1");
-  // Two thin probes find cairo's own limits without allocating the whole picture.
-  for (auto [w, h] : {std::pair{width, 1u}, std::pair{1u, height}}) {
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> probe(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
-    if (cairo_surface_status(probe.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-  }
-  return {};
-}
-
-core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
-                                        float scale) {
-  Bitmap bitmap;
-  if (auto drawn = rasterize_into(commands, width, height, scale, bitmap); !drawn)
-    return std::unexpected(std::move(drawn.error()));
-  return bitmap;
-}
-
-core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
-                                  Bitmap& out) {
-  const std::uint32_t w = pixel_extent(width, scale);
-  const std::uint32_t h = pixel_extent(height, scale);
-  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
-  thread_local ThreadSurface buffer;
-  cairo_surface_t* surface =
-      w > int_max || h > int_max ? nullptr : buffer.get(static_cast<int>(w), static_cast<int>(h));
-  if (!surface) return std::unexpected("viewport is at least 1x1");
-
+// Opaque black, then every command in order under the base scale, read back into out.
+void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Bitmap& out) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -190,7 +155,44 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
         command);
   }
   cairo_surface_flush(surface);
-  to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), w, h, out);
+  to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+            static_cast<std::uint32_t>(cairo_image_surface_get_width(surface)),
+            static_cast<std::uint32_t>(cairo_image_surface_get_height(surface)), out);
+}
+
+}  // namespace
+
+std::uint32_t pixel_extent(float logical, float scale) {
+  const float rounded = std::round(logical * scale);
+  if (!(rounded >= 1.0f)) return 1;  // also NaN
+  if (rounded >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(rounded);
+}
+
+core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
+  // Two thin probes find cairo's own limits without allocating the whole picture.
+  if (!create_surface(width, 1) || !create_surface(1, height)) return std::unexpected("viewport is at least 1x1");
+  return {};
+}
+
+core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
+                                        float scale) {
+  const std::uint32_t w = pixel_extent(width, scale);
+  const std::uint32_t h = pixel_extent(height, scale);
+  // A buffer of its own, released on return: a still may be far larger than video frames.
+  const SurfacePtr surface = create_surface(w, h);
+  if (!surface) return std::unexpected("viewport is at least 1x1");
+  Bitmap bitmap;
+  draw_frame(surface.get(), commands, scale, bitmap);
+  return bitmap;
+}
+
+core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
+                                  Bitmap& out) {
+  thread_local ThreadSurface buffer;
+  cairo_surface_t* surface = buffer.get(pixel_extent(width, scale), pixel_extent(height, scale));
+  if (!surface) return std::unexpected("viewport is at least 1x1");
+  draw_frame(surface, commands, scale, out);
   return {};
 }
 
