@@ -51,6 +51,20 @@ TEST(Encoder, PassesArgumentsVerbatimAndBytesInOrder) {
   EXPECT_EQ(fake.input(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 }
 
+// The pipe then takes descriptor 0 itself: spawning must still hand it over as stdin.
+TEST(Encoder, FeedsTheChildEvenWhenOurStdinIsClosed) {
+  const int saved = dup(STDIN_FILENO);
+  close(STDIN_FILENO);
+  FakeEncoder fake(FakeEncoder::recorder());
+  auto encoder = Encoder::start(fake.program(), {});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  ASSERT_TRUE(encoder);
+  ASSERT_TRUE(encoder->write(std::vector<std::uint8_t>{7, 8}));
+  ASSERT_TRUE(encoder->finish());
+  EXPECT_EQ(fake.input(), (std::vector<std::uint8_t>{7, 8}));
+}
+
 TEST(Encoder, FailureStatusesAreReported) {
   struct Case {
     const char* body;
