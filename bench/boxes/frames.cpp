@@ -106,12 +106,13 @@ int main(int argc, char** argv) {
   for (int f = 0; f < 300; ++f) times.push_back(f / 30.0f);
   oneapi::tbb::task_arena pool(threads);
   std::size_t checksum = 0;
-  std::vector<render::Bitmap> bitmaps;
   const auto start = std::chrono::steady_clock::now();
-  for (std::size_t at = 0; at < times.size(); at += 8) {
-    const std::span<const float> batch(times.data() + at, std::min<std::size_t>(8, times.size() - at));
-    if (!exporting::render_batch(*explanation, batch, width, height, 1, pool, bitmaps)) return 1;
-    for (const auto& b : bitmaps) checksum += b.data[b.data.size() / 2];
+  exporting::FrameBatch frames(pool);  // recycles its bitmaps as the export does
+  for (std::size_t at = 0; at < times.size(); at += exporting::batch_size) {
+    const std::span<const float> batch(times.data() + at, std::min(exporting::batch_size, times.size() - at));
+    frames.start(*explanation, batch, width, height, 1);
+    frames.finish();
+    for (std::size_t i = 0; i < frames.size(); ++i) checksum += frames.bitmap(i).data[frames.bitmap(i).data.size() / 2];
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("{\"frames\": %zu, \"seconds\": %.4f, \"fps\": %.1f, \"threads\": %d, \"checksum\": %zu}\n", times.size(),

@@ -1,7 +1,5 @@
 #include "export/batch.hpp"
 
-#include <oneapi/tbb/parallel_for.h>
-
 #include "export/frame.hpp"
 #include "render/raster.hpp"
 
@@ -12,22 +10,59 @@ oneapi::tbb::task_arena& worker_pool() {
   return pool;
 }
 
-core::Result<void> render_batch(const animation::Playable& playable, std::span<const float> times, float width,
-                                float height, float scale, oneapi::tbb::task_arena& pool,
-                                std::vector<render::Bitmap>& bitmaps) {
-  bitmaps.resize(times.size());
-  std::vector<core::Result<void>> drawn(times.size());
-  pool.execute([&] {
-    oneapi::tbb::parallel_for(std::size_t{0}, times.size(), [&](std::size_t i) {
-      const render::RenderFrame frame = sample_render_frame(playable, width, height, times[i]);
-      // rasterize_scaled above 1, rasterize (scale 1) otherwise.
-      drawn[i] = render::rasterize_into(frame.commands, frame.width, frame.height, scale > 1.0f ? scale : 1.0f,
-                                        bitmaps[i]);
-    });
+void FrameBatch::start(const animation::Playable& playable, std::span<const float> times, float width, float height,
+                       float scale) {
+  finish();
+  count_ = times.size();
+  bitmaps_.resize(count_);
+  results_.resize(count_);
+  if (capacity_ < count_) {
+    ready_ = std::make_unique<std::atomic<bool>[]>(count_);
+    capacity_ = count_;
+  }
+  for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
+  running_ = true;
+  // rasterize_scaled above 1, rasterize (scale 1) otherwise.
+  const float factor = scale > 1.0f ? scale : 1.0f;
+  pool_.execute([&] {
+    for (std::size_t i = 0; i < count_; ++i) {
+      group_.run([this, &playable, t = times[i], width, height, factor, i] {
+        const render::RenderFrame frame = sample_render_frame(playable, width, height, t);
+        results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor, bitmaps_[i]);
+        ready_[i].store(true, std::memory_order_release);
+        ready_[i].notify_one();
+      });
+    }
   });
-  for (auto& result : drawn)
-    if (!result) return result;
-  return {};
+}
+
+const core::Result<void>& FrameBatch::wait(std::size_t i) {
+  ready_[i].wait(false, std::memory_order_acquire);
+  return results_[i];
+}
+
+void FrameBatch::finish() {
+  if (!running_) return;
+  pool_.execute([&] { group_.wait(); });
+  running_ = false;
+}
+
+std::vector<render::Bitmap> FrameBatch::take() {
+  finish();
+  std::vector<render::Bitmap> bitmaps = std::move(bitmaps_);
+  bitmaps_.clear();
+  return bitmaps;
+}
+
+core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable, std::span<const float> times,
+                                                       float width, float height, float scale,
+                                                       oneapi::tbb::task_arena& pool) {
+  FrameBatch batch(pool);
+  batch.start(playable, times, width, height, scale);
+  batch.finish();
+  for (std::size_t i = 0; i < batch.size(); ++i)
+    if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(drawn.error());
+  return batch.take();
 }
 
 }  // namespace morvanta::exporting

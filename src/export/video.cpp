@@ -10,8 +10,6 @@
 namespace morvanta::exporting {
 namespace {
 
-constexpr std::size_t batch_size = 8;  // bounds memory to eight frames while keeping the pool busy
-
 // Values below 1 and NaN act as 1.
 float effective_scale(float scale) { return std::isnan(scale) ? 1.0f : std::max(scale, 1.0f); }
 
@@ -127,22 +125,27 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
   if (!encoder) return std::unexpected(encoder.error());
 
   FrameTimes times(playable.duration(), options.fps);
-  std::vector<float> batch;
-  batch.reserve(batch_size);
-  std::vector<render::Bitmap> bitmaps;  // recycled from batch to batch
+  std::vector<float> batch_times;
+  batch_times.reserve(batch_size);
+  // Declared after the encoder so that, on any early return, the frames still being drawn
+  // are finished before the encoder's input is closed.
+  FrameBatch batch(worker_pool());
   for (;;) {
-    batch.clear();
-    while (batch.size() < batch_size) {
+    batch_times.clear();
+    while (batch_times.size() < batch_size) {
       const auto t = times.next();
       if (!t) break;
-      batch.push_back(*t);
+      batch_times.push_back(*t);
     }
-    if (batch.empty()) break;
-    if (auto drawn = render_batch(playable, batch, options.width, options.height, s, worker_pool(), bitmaps); !drawn)
-      return std::unexpected(RenderFault{drawn.error()});
-    for (const auto& bitmap : bitmaps) {
-      if (auto written = encoder->write(bitmap.data); !written) return std::unexpected(written.error());
+    if (batch_times.empty()) break;
+    batch.start(playable, batch_times, options.width, options.height, s);
+    // Each frame goes to the encoder as soon as it is drawn, in time order, while the pool
+    // draws the rest of the batch.
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(RenderFault{drawn.error()});
+      if (auto written = encoder->write(batch.bitmap(i).data); !written) return std::unexpected(written.error());
     }
+    batch.finish();
   }
   if (auto finished = encoder->finish(); !finished) return std::unexpected(finished.error());
   return {};

@@ -50,20 +50,31 @@ TEST(RenderBatch, SameBitmapsOnOneOrManyThreadsAndRuns) {
   std::vector<float> times;
   for (FrameTimes t(1, 10); auto time = t.next();) times.push_back(*time);
   oneapi::tbb::task_arena one(1), many(2);
-  std::vector<render::Bitmap> serial, parallel, again;
-  ASSERT_TRUE(render_batch(slide, times, 32, 16, 1.5f, one, serial));
-  ASSERT_TRUE(render_batch(slide, times, 32, 16, 1.5f, many, parallel));
-  ASSERT_TRUE(render_batch(slide, times, 32, 16, 1.5f, worker_pool(), again));
-  ASSERT_EQ(serial.size(), times.size());
-  EXPECT_EQ(serial, parallel);
-  EXPECT_EQ(serial, again);
+  const auto serial = render_batch(slide, times, 32, 16, 1.5f, one);
+  const auto parallel = render_batch(slide, times, 32, 16, 1.5f, many);
+  const auto again = render_batch(slide, times, 32, 16, 1.5f, worker_pool());
+  ASSERT_TRUE(serial && parallel && again);
+  ASSERT_EQ(serial->size(), times.size());
+  EXPECT_EQ(*serial, *parallel);
+  EXPECT_EQ(*serial, *again);
   // In time order: each bitmap is that time's frame, drawn at the scaled size.
   for (std::size_t i = 0; i < times.size(); ++i)
-    EXPECT_EQ(serial[i], *render::rasterize_scaled(sample_render_frame(slide, 32, 16, times[i]), 1.5f)) << i;
-  // Recycled bitmaps of another batch are overwritten whole.
-  ASSERT_TRUE(render_batch(slide, std::span(times).subspan(3, 2), 32, 16, 1.5f, one, again));
-  EXPECT_EQ(again, (std::vector<render::Bitmap>{serial[3], serial[4]}));
-  EXPECT_EQ(render_batch(slide, times, 1e9f, 16, 1, one, again).error(), "viewport is at least 1x1");
+    EXPECT_EQ((*serial)[i], *render::rasterize_scaled(sample_render_frame(slide, 32, 16, times[i]), 1.5f)) << i;
+  EXPECT_EQ(render_batch(slide, times, 1e9f, 16, 1, one).error(), "viewport is at least 1x1");
+}
+
+TEST(FrameBatch, RecycledBitmapsAreOverwrittenWhole) {
+  const Slide slide(1);
+  const std::vector<float> times{0, 0.25f, 0.5f, 0.75f, 1};
+  FrameBatch batch(worker_pool());
+  batch.start(slide, times, 32, 16, 1);
+  for (std::size_t i = 0; i < times.size(); ++i) ASSERT_TRUE(batch.wait(i));
+  batch.finish();
+  // A smaller batch of other frames, at another size, into the same storage.
+  batch.start(slide, std::span(times).subspan(3, 2), 8, 4, 1);
+  const auto recycled = batch.take();
+  EXPECT_EQ(recycled, (std::vector<render::Bitmap>{*render::rasterize(sample_render_frame(slide, 8, 4, 0.75f)),
+                                                   *render::rasterize(sample_render_frame(slide, 8, 4, 1))}));
 }
 
 TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {
