@@ -1,5 +1,7 @@
 #include "export/batch.hpp"
 
+#include <oneapi/tbb/global_control.h>
+
 #include "export/frame.hpp"
 #include "render/raster.hpp"
 
@@ -34,6 +36,11 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
       });
     }
   });
+  // Without a worker besides the caller nothing may draw while the caller waits for frame
+  // 0: the caller then draws the whole batch itself, now.
+  using oneapi::tbb::global_control;
+  if (pool_.max_concurrency() < 2 || global_control::active_value(global_control::max_allowed_parallelism) < 2)
+    finish();
 }
 
 const core::Result<void>& FrameBatch::wait(std::size_t i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include "export/batch.hpp"
@@ -91,6 +92,16 @@ TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {
     expected.insert(expected.end(), bitmap->data.begin(), bitmap->data.end());
   }
   EXPECT_EQ(fake.input(), expected);
+}
+
+TEST(ExportMp4, FinishesWhenThePoolHasNoWorkers) {
+  // Frames must still get drawn while the caller waits for them in order.
+  using oneapi::tbb::global_control;
+  const global_control single(global_control::max_allowed_parallelism, 1);
+  FakeEncoder fake(FakeEncoder::recorder());
+  EncoderVariable variable(fake.program());
+  ASSERT_TRUE(export_mp4(Slide(1), {std::nullopt, 30, 4, 2, 23, 1}, "o.mp4"));
+  EXPECT_EQ(fake.input().size(), 31u * 4 * 2 * 4);
 }
 
 TEST(ExportMp4, MoreThanOneBatchAndNoFramesForANegativeDuration) {
