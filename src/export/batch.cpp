@@ -61,9 +61,9 @@ std::vector<render::Bitmap> FrameBatch::take() {
   return bitmaps;
 }
 
-core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable, std::span<const float> times,
-                                                       float width, float height, float scale,
-                                                       oneapi::tbb::task_arena& pool) {
+core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable,
+                                                       std::span<const float> times, float width, float height,
+                                                       float scale, oneapi::tbb::task_arena& pool) {
   FrameBatch batch(pool);
   batch.start(playable, times, width, height, scale);
   batch.finish();

@@ -33,8 +33,7 @@ class FrameBatch {
 
   // Starts one frame per time, each drawn with the unscaled rasterizer
   // when scale is 1 and the scaled one above. The playable must outlive finish().
-  void start(const animation::Playable& playable, std::span<const float> times, float width, float height,
-             float scale);
+  void start(const animation::Playable& playable, std::span<const float> times, float width, float height, float scale);
   // Blocks until frame i is drawn; its failure (a refused buffer size) or success.
   const core::Result<void>& wait(std::size_t i);
   const render::Bitmap& bitmap(std::size_t i) const { return bitmaps_[i]; }
@@ -57,8 +56,8 @@ class FrameBatch {
 
 // One bitmap per time, in time order, drawn on `pool` (caller included); the first failure
 // is returned instead.
-core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable, std::span<const float> times,
-                                                       float width, float height, float scale,
-                                                       oneapi::tbb::task_arena& pool);
+core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable,
+                                                       std::span<const float> times, float width, float height,
+                                                       float scale, oneapi::tbb::task_arena& pool);
 
 }  // namespace morvanta::exporting

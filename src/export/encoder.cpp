@@ -18,18 +18,25 @@ namespace {
 
 std::string_view error_kind(int error_number) {
   switch (error_number) {
-    case EPIPE: return "BrokenPipe";
-    case ENOENT: return "NotFound";
+    case EPIPE:
+      return "BrokenPipe";
+    case ENOENT:
+      return "NotFound";
     case EACCES:
-    case EPERM: return "PermissionDenied";
-    case EINTR: return "Interrupted";
-    case EAGAIN: return "WouldBlock";
-    case EINVAL: return "InvalidInput";
-    case ENOSPC: return "StorageFull";
-    case ENOMEM: return "OutOfMemory";
-    case EBADF:
-    case ECHILD:
-    default: return "Uncategorized";
+    case EPERM:
+      return "PermissionDenied";
+    case EINTR:
+      return "Interrupted";
+    case EAGAIN:
+      return "WouldBlock";
+    case EINVAL:
+      return "InvalidInput";
+    case ENOSPC:
+      return "StorageFull";
+    case ENOMEM:
+      return "OutOfMemory";
+    default:
+      return "Uncategorized";
   }
 }
 
@@ -71,8 +78,9 @@ std::string describe(const ExportError& error) {
       [](const auto& e) -> std::string {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, export_error::Io>) {
-          return "Io(Os { code: " + std::to_string(e.error_number) + ", kind: " + std::string(error_kind(e.error_number)) +
-                 ", message: \"" + std::strerror(e.error_number) + "\" })";
+          return "Io(Os { code: " + std::to_string(e.error_number) +
+                 ", kind: " + std::string(error_kind(e.error_number)) + ", message: \"" +
+                 std::strerror(e.error_number) + "\" })";
         } else if constexpr (std::is_same_v<E, export_error::EncoderNotFound>) {
           return "EncoderNotFound";
         } else {

@@ -19,8 +19,8 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
                                           float scale) {
   // Before anything else, even the scenes; a NaN scale passes and acts as 1.
   if (scale <= 0) return std::unexpected(user("scale must be positive"));
-  auto explanation =
-      reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height, std::move(durations));
+  auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
+                                            std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));
   // Refused before the encoder starts: these would otherwise never finish or fail per frame.
   if (auto timing = check_timing(fps, explanation->duration()); !timing)
@@ -33,7 +33,8 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
   const ExportOptions options{std::nullopt, fps, width, height, 23, scale};
   auto exported = export_mp4(*explanation, options, output);
   if (exported) return {};
-  if (const auto* fault = std::get_if<RenderFault>(&exported.error())) return std::unexpected(Failure{fault->message, true});
+  if (const auto* fault = std::get_if<RenderFault>(&exported.error()))
+    return std::unexpected(Failure{fault->message, true});
   return std::unexpected(user("export failed: " + describe(std::get<ExportError>(exported.error()))));
 }
 
@@ -42,8 +43,8 @@ std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
                                         std::vector<core::MotionRule> rules, std::vector<float> durations,
                                         float seconds, const std::string& output, float width, float height,
                                         float scale) {
-  auto explanation =
-      reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height, std::move(durations));
+  auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
+                                            std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));
   const render::RenderFrame frame = sample_render_frame(*explanation, width, height, seconds);
   auto bitmap = render::rasterize_scaled(frame, scale);

@@ -25,8 +25,7 @@ struct Failure {
 std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
                                           std::vector<std::optional<core::Focus>> cameras,
                                           std::vector<core::MotionRule> rules, std::vector<float> durations,
-                                          const std::string& output, float width, float height, float fps,
-                                          float scale);
+                                          const std::string& output, float width, float height, float fps, float scale);
 
 // render_frame_png(): the moment at `seconds`, drawn at max(scale, 1) and written as a PNG.
 std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,

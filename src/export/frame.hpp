@@ -11,7 +11,7 @@ namespace morvanta::exporting {
 // The content of one moment before it becomes drawing commands.
 struct LayoutFrame {
   std::vector<core::ConcreteNode> nodes;
-  float width = 0;   // frame size at scale 1
+  float width = 0;  // frame size at scale 1
   float height = 0;
 };
 

@@ -102,11 +102,13 @@ std::vector<std::string> encoder_args(const ExportOptions& options, const std::s
   const float s = effective_scale(options.scale);
   const std::uint32_t w = render::pixel_extent(options.width, s);
   const std::uint32_t h = render::pixel_extent(options.height, s);
-  std::vector<std::string> args{"-y",   "-loglevel", "error",
-                                "-stats", "-f",      "rawvideo",
-                                "-pix_fmt", "rgba",  "-s",
-                                std::to_string(w) + "x" + std::to_string(h), "-r", rate_text(std::fmax(options.fps, 1.0f)),
-                                "-i",   "-"};
+  std::vector<std::string> args{"-y", "-loglevel", "error", "-stats", "-f", "rawvideo", "-pix_fmt", "rgba"};
+  args.push_back("-s");
+  args.push_back(std::to_string(w) + "x" + std::to_string(h));
+  args.push_back("-r");
+  args.push_back(rate_text(std::fmax(options.fps, 1.0f)));
+  args.push_back("-i");
+  args.push_back("-");
   if (options.fit) {
     args.push_back("-vf");
     args.push_back(scale_pad_filter(options.width * s, options.height * s, options.fit->first, options.fit->second));

@@ -64,8 +64,12 @@ Affine image_matrix(const core::concrete::Image& image, const core::ConcreteTran
   const float fx = image.width / pw;
   const float fy = image.height / ph;
   const core::Vec2 corner = at({image.width * -0.5f, image.height * -0.5f});
-  return {at.c * (p.scale.x * fx), at.s * (p.scale.x * fx), -at.s * (p.scale.y * fy), at.c * (p.scale.y * fy),
-          corner.x, corner.y};
+  return {at.c * (p.scale.x * fx),
+          at.s * (p.scale.x * fx),
+          -at.s * (p.scale.y * fy),
+          at.c * (p.scale.y * fy),
+          corner.x,
+          corner.y};
 }
 
 RenderCommand primitive_command(const core::ConcretePrimitive& node) {

@@ -66,8 +66,8 @@ void build_outline(cairo_t* cr, const core::Path& path) {
               double x0, y0;
               cairo_get_current_point(cr, &x0, &y0);
               const double cx = s.ctrl.x, cy = s.ctrl.y, x3 = s.to.x, y3 = s.to.y;
-              cairo_curve_to(cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0),
-                             x3 + 2.0 / 3.0 * (cx - x3), y3 + 2.0 / 3.0 * (cy - y3), x3, y3);
+              cairo_curve_to(cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0), x3 + 2.0 / 3.0 * (cx - x3),
+                             y3 + 2.0 / 3.0 * (cy - y3), x3, y3);
             } else {
               cairo_curve_to(cr, s.ctrl1.x, s.ctrl1.y, s.ctrl2.x, s.ctrl2.y, s.to.x, s.to.y);
             }

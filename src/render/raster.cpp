@@ -23,7 +23,8 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 SurfacePtr create_surface(std::uint32_t width, std::uint32_t height) {
   constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
   if (width > int_max || height > int_max) return nullptr;
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+  SurfacePtr surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return surface;
 }
@@ -120,7 +121,9 @@ void draw(cairo_t* cr, const command::Image& image) {
   cairo_restore(cr);
 }
 
-void draw(cairo_t* cr, const command::Path& path) { render_path(cr, path.path, path.fill, path.stroke, path.stroke_width); }
+void draw(cairo_t* cr, const command::Path& path) {
+  render_path(cr, path.path, path.fill, path.stroke, path.stroke_width);
+}
 
 void draw(cairo_t* cr, const command::Text& text, float scale) {
   // Glyph outlines come back in device pixels, so they are drawn without the base scale.

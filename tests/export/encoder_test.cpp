@@ -70,8 +70,8 @@ TEST(Encoder, FailureStatusesAreReported) {
     const char* body;
     int status;
   };
-  for (const Case c : {Case{"cat > /dev/null; exit 1", 256}, Case{"cat > /dev/null; exit 3", 768},
-                       Case{"kill -9 $$", 9}}) {
+  for (const Case c :
+       {Case{"cat > /dev/null; exit 1", 256}, Case{"cat > /dev/null; exit 3", 768}, Case{"kill -9 $$", 9}}) {
     SCOPED_TRACE(c.body);
     FakeEncoder fake(c.body);
     auto encoder = Encoder::start(fake.program(), {});

@@ -83,8 +83,13 @@ TEST(CheckTiming, RefusesRatesAndDurationsThatNeverEnd) {
 }
 
 TEST(RateText, ShortestRoundTripWithoutExponent) {
-  for (const auto& [rate, text] : {std::pair{30.0f, "30"}, {29.97f, "29.97"}, {1.0f, "1"}, {0.5f, "0.5"},
-                                   {23.976f, "23.976"}, {120.0f, "120"}, {1e-5f, "0.00001"}}) {
+  for (const auto& [rate, text] : {std::pair{30.0f, "30"},
+                                   {29.97f, "29.97"},
+                                   {1.0f, "1"},
+                                   {0.5f, "0.5"},
+                                   {23.976f, "23.976"},
+                                   {120.0f, "120"},
+                                   {1e-5f, "0.00001"}}) {
     EXPECT_EQ(rate_text(rate), text);
   }
 }
@@ -121,9 +126,9 @@ TEST(EncoderArgs, ExactListInOrder) {
             expect({"101x1", "-r", "1", "-i", "-"}));
   EXPECT_EQ(encoder_args({std::nullopt, 0.5f, 640, 360, 23, NAN}, "out dir/v.mp4"),
             expect({"640x360", "-r", "1", "-i", "-"}));
-  EXPECT_EQ(encoder_args({std::pair{1280.0f, 720.0f}, 30, 960, 540, 23, 2}, "out dir/v.mp4"),
-            expect({"1920x1080", "-r", "30", "-i", "-", "-vf",
-                    "scale=1280:720:flags=lanczos,pad=1280:720:0:0:color=black"}));
+  EXPECT_EQ(
+      encoder_args({std::pair{1280.0f, 720.0f}, 30, 960, 540, 23, 2}, "out dir/v.mp4"),
+      expect({"1920x1080", "-r", "30", "-i", "-", "-vf", "scale=1280:720:flags=lanczos,pad=1280:720:0:0:color=black"}));
 }
 
 }  // namespace

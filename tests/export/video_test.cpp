@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "export/video.hpp"
 
+#include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
 
 #include "export/batch.hpp"
 #include "export/frame.hpp"
-#include "export/video.hpp"
 #include "fake_encoder.hpp"
 #include "render/raster.hpp"
 
@@ -25,12 +25,12 @@ class Slide final : public animation::Playable {
     const float p = std::clamp(progress, 0.0f, 1.0f);
     return {core::ConcreteFillRect{{1, 0, 0, 1}, 2 + 20 * p, 4, 6, 6},
             core::ConcreteDot{{0.2f, 0.6f, 1, 0.5f}, 16, 8, 1 + 5 * p},
-            core::ConcretePrimitive{core::concrete::Rect{8, 3}, {{10, 10}, {1, 1}, {0, 0}, 30 * p}, 1,
+            core::ConcretePrimitive{core::concrete::Rect{8, 3},
+                                    {{10, 10}, {1, 1}, {0, 0}, 30 * p},
+                                    1,
                                     core::Style{{0, 1, 0, 0.7f}, {1, 1, 1, 1}, 1}}};
   }
-  std::vector<core::ConcreteNode> resolve_at(float t) const override {
-    return resolve(length_ == 0 ? 1 : t / length_);
-  }
+  std::vector<core::ConcreteNode> resolve_at(float t) const override { return resolve(length_ == 0 ? 1 : t / length_); }
 
  private:
   float length_;
@@ -124,14 +124,12 @@ TEST(ExportMp4, EncoderFailures) {
   const ExportOptions options{std::nullopt, 30, 64, 64, 23, 1};
   {
     EncoderVariable variable("/nonexistent/ffmpeg");
-    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")),
-              ExportError{export_error::EncoderNotFound{}});
+    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")), ExportError{export_error::EncoderNotFound{}});
   }
   {
     FakeEncoder fake("cat > /dev/null; exit 1");
     EncoderVariable variable(fake.program());
-    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")),
-              ExportError{export_error::EncoderFailed{256}});
+    EXPECT_EQ(export_error_of(export_mp4(slide, options, "o.mp4")), ExportError{export_error::EncoderFailed{256}});
   }
   {
     FakeEncoder fake("exit 0");  // leaves before reading: 31 frames of 256 KiB overflow the pipe

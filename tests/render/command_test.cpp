@@ -44,8 +44,8 @@ TEST(RenderCommands, RectCornersArePlacedAndRotatedClockwise) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rotate);
-    const auto command = only_command(
-        primitive(core::concrete::Rect{100, 40}, ConcreteTransform{{200, 100}, {1, 1}, {0, 0}, c.rotate}));
+    const auto command =
+        only_command(primitive(core::concrete::Rect{100, 40}, ConcreteTransform{{200, 100}, {1, 1}, {0, 0}, c.rotate}));
     const auto& path = std::get<command::Path>(command);
     EXPECT_TRUE(path.path.closed);
     const auto ends = line_ends(path.path);
@@ -76,8 +76,8 @@ TEST(RenderCommands, TextKeepsPlacedOriginAndAFloorOnItsSize) {
   };
   for (const Case c : {Case{{0, 0}, 20 * 0.01f}, Case{{2, 4}, 60.0f}, Case{{-1, -1}, 20.0f}}) {
     const core::Style style{{0.5f, 0.5f, 1, 1}, {1, 0, 0, 1}, 2};
-    const auto command = only_command(
-        primitive(core::concrete::Text{"hi", 20, true}, {{30, 40}, c.scale, {0, 0}, 45}, 0.5f, style));
+    const auto command =
+        only_command(primitive(core::concrete::Text{"hi", 20, true}, {{30, 40}, c.scale, {0, 0}, 45}, 0.5f, style));
     const auto& text = std::get<command::Text>(command);
     EXPECT_EQ(text, (command::Text{"hi", {0.5f, 0.5f, 1, 0.5f}, 30, 40, c.size, true}));
   }
@@ -94,8 +94,7 @@ TEST(RenderCommands, ImageMatrixStretchesPixelsOverTheBox) {
 
   // Zero-width pixels divide by 1; a quarter turn maps u onto +y.
   auto empty = std::make_shared<const core::Pixels>(core::Pixels{{0, 0, 0, 0}, 0, 0});
-  const auto turned =
-      only_command(primitive(core::concrete::Image{empty, 4, 2}, {{10, 10}, {1, 1}, {0, 0}, 90}));
+  const auto turned = only_command(primitive(core::concrete::Image{empty, 4, 2}, {{10, 10}, {1, 1}, {0, 0}, 90}));
   const Affine m = std::get<command::Image>(turned).transform;
   EXPECT_NEAR(m.sx, 0, 1e-6);
   EXPECT_NEAR(m.ky, 4, 1e-6);

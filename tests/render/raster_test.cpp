@@ -94,8 +94,8 @@ TEST(RenderPath, FillThenStrokeWithUnusableColoursAsBlack) {
   EXPECT_EQ(at(outlined, 50, 50), red_px);
   EXPECT_EQ(at(outlined, 19, 50), black_px);
   EXPECT_EQ(at(outlined, 20, 50), black_px);
-  const Bitmap nan_fill = draw({command::FillRect{white, 0, 0, 100, 100},
-                                command::Path{square, {NAN, 0, 0, 1}, white, 0}});
+  const Bitmap nan_fill =
+      draw({command::FillRect{white, 0, 0, 100, 100}, command::Path{square, {NAN, 0, 0, 1}, white, 0}});
   EXPECT_EQ(at(nan_fill, 50, 50), black_px);
 }
 
@@ -113,7 +113,8 @@ TEST(RenderPath, OpenFillClosesButOpenStrokeDoesNot) {
   EXPECT_EQ(at(stroked, 70, 30), black_px);  // the transparent fill leaves no trace
 
   // Closed by the flag, the stroke takes the diagonal too; an explicit Close suppresses the flag.
-  EXPECT_EQ(at(draw({command::Path{polyline({{20, 20}, {80, 20}, {80, 80}}, true), clear, white, 4}}), 50, 50), white_px);
+  EXPECT_EQ(at(draw({command::Path{polyline({{20, 20}, {80, 20}, {80, 80}}, true), clear, white, 4}}), 50, 50),
+            white_px);
 }
 
 TEST(RenderPath, PenContinuesAcrossGapsAndFromFirstSegmentOnly) {
@@ -142,10 +143,10 @@ TEST(Rasterize, DegenerateCommandsDrawNothingAndSpoilNothingAfter) {
       command::Dot{white, {50, 50}, -3},
       command::Path{polyline({{0, 0}, {nan, 50}, {100, 100}}, true), white, white, 2},
       command::Path{core::Path{}, white, white, 2},
-      image({255, 255, 255}, 1, 1, {}, 1),                                     // data too short
-      image({255, 255, 255, 255}, 1, 1, {0, 0, 0, 0, 0, 0}, 1),                 // singular matrix
-      image({255, 255, 255, 255}, 1, 1, {nan, 0, 0, 1, 0, 0}, 1),               // non-finite matrix
-      image({255, 255, 255, 255}, 1, 1, {100, 0, 0, 100, 0, 0}, -1),            // invisible
+      image({255, 255, 255}, 1, 1, {}, 1),                            // data too short
+      image({255, 255, 255, 255}, 1, 1, {0, 0, 0, 0, 0, 0}, 1),       // singular matrix
+      image({255, 255, 255, 255}, 1, 1, {nan, 0, 0, 1, 0, 0}, 1),     // non-finite matrix
+      image({255, 255, 255, 255}, 1, 1, {100, 0, 0, 100, 0, 0}, -1),  // invisible
       command::Image{nullptr, {}, 1},
   };
   for (const auto& command : degenerate) {
