@@ -116,7 +116,7 @@ class FakeEncoder:
 
 
 @pytest.fixture
-def fake_encoder(tmp_path, monkeypatch):
+def recording_encoder(tmp_path, monkeypatch):
     def make(body=None):
         fake = FakeEncoder(str(tmp_path), body)
         monkeypatch.setenv("MORVANTA_FFMPEG", fake.program)

@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 from morvanta import _morvanta
-from test_render_support import box, fake_encoder, mixed_scenes, png_frame  # noqa: F401 (fixture)
+from test_render_support import box, mixed_scenes, png_frame, recording_encoder  # noqa: F401 (fixture)
 
 SCENES = [[box(10.0)], [box(50.0)]]
 
@@ -41,8 +41,8 @@ def test_video_frames_and_size(tmp_path, duration, fps, width, height, scale, fr
     (0.5, 1.0, "1", "64x36", 2),
     (30.0, 2.0, "30", "128x72", 31),
 ])
-def test_exact_encoder_arguments(tmp_path, fake_encoder, fps, scale, rate, size, frames):
-    fake = fake_encoder()
+def test_exact_encoder_arguments(tmp_path, recording_encoder, fps, scale, rate, size, frames):
+    fake = recording_encoder()
     out = str(tmp_path / "out dir" / "v.mp4")
     _morvanta.render(SCENES, [], [], [1.0], out, width=64.0, height=36.0, fps=fps, scale=scale)
     assert fake.args() == ["-y", "-loglevel", "error", "-stats", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size,
@@ -51,9 +51,9 @@ def test_exact_encoder_arguments(tmp_path, fake_encoder, fps, scale, rate, size,
     assert len(fake.input()) == frames * w * h * 4
 
 
-def test_video_frames_match_still_frames(tmp_path, fake_encoder):
+def test_video_frames_match_still_frames(tmp_path, recording_encoder):
     """Each raw frame equals render_frame_png at its time, and a second run gives the same stream."""
-    fake = fake_encoder()
+    fake = recording_encoder()
     scenes, durations = mixed_scenes(), [1.0, 1.0]
     _morvanta.render(scenes, [], [], durations, str(tmp_path / "v.mp4"), width=320.0, height=180.0, fps=4.0,
                      scale=1.5)
@@ -68,8 +68,8 @@ def test_video_frames_match_still_frames(tmp_path, fake_encoder):
     assert fake.input() == stream
 
 
-def test_scale_is_checked_before_anything_else(tmp_path, fake_encoder):
-    fake = fake_encoder()
+def test_scale_is_checked_before_anything_else(tmp_path, recording_encoder):
+    fake = recording_encoder()
     for scale in [0.0, -1.0]:
         with pytest.raises(ValueError, match="^scale must be positive$"):
             _morvanta.render([[box(1.0)]], [], [], [1.0, 2.0], str(tmp_path / "v.mp4"), scale=scale)
@@ -85,16 +85,16 @@ def test_scale_is_checked_before_anything_else(tmp_path, fake_encoder):
                   "use a lower frame rate"),
     (30.0, [math.inf], "the video must last a finite time — give every event a finite duration in seconds"),
 ])
-def test_endless_timings_are_refused_before_the_encoder_starts(tmp_path, fake_encoder, fps, durations, message):
-    fake = fake_encoder()
+def test_endless_timings_are_refused_before_the_encoder_starts(tmp_path, recording_encoder, fps, durations, message):
+    fake = recording_encoder()
     with pytest.raises(ValueError) as raised:
         _morvanta.render(SCENES, [], [], durations, str(tmp_path / "v.mp4"), width=64.0, height=36.0, fps=fps)
     assert str(raised.value) == message
     assert not fake.started()
 
 
-def test_refused_picture_size(tmp_path, fake_encoder):
-    fake = fake_encoder()
+def test_refused_picture_size(tmp_path, recording_encoder):
+    fake = recording_encoder()
     with pytest.raises(ValueError, match="^viewport is at least 1x1$"):
         _morvanta.render(SCENES, [], [], [1.0], str(tmp_path / "v.mp4"), width=math.inf)
     assert not fake.started()
@@ -107,15 +107,15 @@ def test_encoder_not_found(tmp_path, monkeypatch):
             _morvanta.render(SCENES, [], [], [1.0], str(tmp_path / "v.mp4"), width=64.0, height=36.0)
 
 
-def test_encoder_failed_carries_the_wait_status(tmp_path, fake_encoder):
-    fake_encoder("cat > /dev/null; exit 1")
+def test_encoder_failed_carries_the_wait_status(tmp_path, recording_encoder):
+    recording_encoder("cat > /dev/null; exit 1")
     with pytest.raises(ValueError) as raised:
         _morvanta.render(SCENES, [], [], [1.0], str(tmp_path / "v.mp4"), width=64.0, height=36.0)
     assert str(raised.value) == "export failed: EncoderFailed(ExitStatus(unix_wait_status(256)))"
 
 
-def test_encoder_leaving_early_is_a_broken_pipe(tmp_path, fake_encoder):
-    fake_encoder("exit 0")
+def test_encoder_leaving_early_is_a_broken_pipe(tmp_path, recording_encoder):
+    recording_encoder("exit 0")
     with pytest.raises(ValueError) as raised:
         _morvanta.render(SCENES, [], [], [1.0], str(tmp_path / "v.mp4"), width=640.0, height=360.0)
     assert str(raised.value) == 'export failed: Io(Os { code: 32, kind: BrokenPipe, message: "Broken pipe" })'
@@ -129,8 +129,8 @@ def test_real_encoder_cannot_write_the_output(tmp_path):
         message.startswith("export failed: Io(Os { code: 32, kind: BrokenPipe")
 
 
-def test_explanation_failures_pass_unchanged(tmp_path, fake_encoder):
-    fake = fake_encoder()
+def test_explanation_failures_pass_unchanged(tmp_path, recording_encoder):
+    fake = recording_encoder()
     with pytest.raises(ValueError, match="^got 2 scenes for 0 durations — expected 1$"):
         _morvanta.render(SCENES, [], [], [], str(tmp_path / "v.mp4"))
     assert not fake.started()
