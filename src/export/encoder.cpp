@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,9 @@ std::string encoder_binary() {
 }
 
 std::expected<Encoder, ExportError> Encoder::start(const std::string& program, const std::vector<std::string>& args) {
+  // An argument with a NUL cannot be passed as given: it would reach the child cut short.
+  const auto has_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (has_nul(program) || std::ranges::any_of(args, has_nul)) return std::unexpected(export_error::EncoderNotFound{});
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(export_error::EncoderNotFound{});
   // A larger pipe halves the per-frame cost of moving raw frames; refused sizes are harmless.

@@ -51,6 +51,8 @@ std::string os_error_text(int error_number) {
 }
 
 core::Result<void> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  // The system would read the name only up to a NUL and write some other file.
+  if (path.find('\0') != std::string::npos) return std::unexpected(os_error_text(EINVAL));
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(os_error_text(errno));
   std::size_t done = 0;
