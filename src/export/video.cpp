@@ -61,7 +61,9 @@ std::optional<float> FrameTimes::next() {
 }
 
 core::Result<void> check_timing(float fps, float duration) {
-  if (!std::isfinite(fps)) return std::unexpected("fps must be a finite number — pass frames per second such as 30");
+  // A rate of zero or below, -inf included, plays two frames; NaN and +inf have no step at all.
+  if (std::isnan(fps) || fps == std::numeric_limits<float>::infinity())
+    return std::unexpected("fps must be a finite number — pass frames per second such as 30");
   if (!std::isfinite(duration))
     return std::unexpected("the video must last a finite time — give every event a finite duration in seconds");
   if (fps > 0 && duration > 0) {

@@ -60,7 +60,7 @@ TEST(CheckTiming, RefusesRatesAndDurationsThatNeverEnd) {
            Case{30, 0, ""},
            Case{nan, 10, finite_fps},
            Case{inf, 10, finite_fps},
-           Case{-inf, 10, finite_fps},
+           Case{-inf, 10, ""},  // like any rate below zero: two frames
            Case{30, inf, finite_duration},
            Case{30, nan, finite_duration},
            Case{1e30f, 1,
