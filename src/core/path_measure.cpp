@@ -74,11 +74,13 @@ Path prefix(const Path& path, float x) {
   const float len = running[j] - prev;
   const float u = len > 0.0f ? (target - prev) / len : 1.0f;
 
-  // Whole segments before j (a leading Move among them), then the chord into segment j:
-  // the length fraction is used directly as the Bézier parameter.
+  // Whole segments before j, then the chord into segment j: the length fraction is used
+  // directly as the Bézier parameter. A leading Move is kept even when j is 0 (a target that
+  // rounds to 0 stops in it), so the cut path starts where the whole one does.
+  const std::size_t kept = j == 0 && std::holds_alternative<Move>(path.segments[0]) ? 1 : j;
   Path out;
-  out.segments.reserve(j + 1);
-  out.segments.assign(path.segments.begin(), path.segments.begin() + static_cast<std::ptrdiff_t>(j));
+  out.segments.reserve(kept + 1);
+  out.segments.assign(path.segments.begin(), path.segments.begin() + static_cast<std::ptrdiff_t>(kept));
   const auto form = cubic_form(path.segments[j]);
   out.segments.push_back(Line{form[0], bezier(form, u)});
   return out;

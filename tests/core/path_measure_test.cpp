@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "support.hpp"
 
@@ -36,6 +37,11 @@ TEST(Prefix, CutsThroughTheSegmentHoldingTheTarget) {
 TEST(Prefix, KeepsALeadingMove) {
   const Path p{{Move{{0, 0}}, Line{{0, 0}, {10, 0}}}};
   expect_path_near(prefix(p, 0.25f), Path{{Move{{0, 0}}, Line{{0, 0}, {2.5f, 0}}}});
+  // Even when the target lands in the Move itself: the smallest positive fraction of a
+  // short path rounds the target to 0, which the zero-length Move already reaches.
+  const Path short_line{{Move{{1, 2}}, Line{{1, 2}, {1.25f, 2}}}};
+  EXPECT_EQ(prefix(short_line, std::numeric_limits<float>::denorm_min()),
+            (Path{{Move{{1, 2}}, Line{{1, 2}, {1, 2}}}}));
 }
 
 TEST(Prefix, EndsAndDegeneratePaths) {
