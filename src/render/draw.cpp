@@ -8,11 +8,18 @@
 namespace morvanta::render {
 namespace {
 
+// A path's points moved by a fixed offset, in single precision.
+struct Offset {
+  core::Vec2 by;
+  core::Vec2 operator()(core::Vec2 p) const { return {p.x + by.x, p.y + by.y}; }
+};
+
 bool finite(core::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Cairo converts coordinates to fixed point without checking them; a non-finite point would
 // draw garbage, so such an outline counts as nothing drawable.
-bool drawable(const core::Path& path) {
+bool drawable(const core::Path& path, Offset at) {
+  const auto placed = [at](core::Vec2 p) { return finite(at(p)); };
   bool any_point = false;
   for (const auto& segment : path.segments) {
     bool ok = std::visit(
@@ -20,16 +27,16 @@ bool drawable(const core::Path& path) {
           using S = std::decay_t<decltype(s)>;
           if constexpr (std::is_same_v<S, core::Move>) {
             any_point = true;
-            return finite(s.to);
+            return placed(s.to);
           } else if constexpr (std::is_same_v<S, core::Line>) {
             any_point = true;
-            return finite(s.from) && finite(s.to);
+            return placed(s.from) && placed(s.to);
           } else if constexpr (std::is_same_v<S, core::Quad>) {
             any_point = true;
-            return finite(s.from) && finite(s.ctrl) && finite(s.to);
+            return placed(s.from) && placed(s.ctrl) && placed(s.to);
           } else if constexpr (std::is_same_v<S, core::Cubic>) {
             any_point = true;
-            return finite(s.from) && finite(s.ctrl1) && finite(s.ctrl2) && finite(s.to);
+            return placed(s.from) && placed(s.ctrl1) && placed(s.ctrl2) && placed(s.to);
           } else {
             return true;
           }
@@ -42,7 +49,7 @@ bool drawable(const core::Path& path) {
 
 // The pen continues from wherever the previous segment ended: only the first segment of a
 // contour places it, so paths must be chained.
-void build_outline(cairo_t* cr, const core::Path& path) {
+void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
   cairo_new_path(cr);
   bool needs_move = true;
   bool any_close = false;
@@ -51,25 +58,32 @@ void build_outline(cairo_t* cr, const core::Path& path) {
         [&](const auto& s) {
           using S = std::decay_t<decltype(s)>;
           if constexpr (std::is_same_v<S, core::Move>) {
-            cairo_move_to(cr, s.to.x, s.to.y);
+            const core::Vec2 to = at(s.to);
+            cairo_move_to(cr, to.x, to.y);
             needs_move = false;
           } else if constexpr (std::is_same_v<S, core::Close>) {
             cairo_close_path(cr);
             any_close = true;
           } else {
-            if (needs_move) cairo_move_to(cr, s.from.x, s.from.y);
+            if (needs_move) {
+              const core::Vec2 from = at(s.from);
+              cairo_move_to(cr, from.x, from.y);
+            }
             needs_move = false;
+            const core::Vec2 to = at(s.to);
             if constexpr (std::is_same_v<S, core::Line>) {
-              cairo_line_to(cr, s.to.x, s.to.y);
+              cairo_line_to(cr, to.x, to.y);
             } else if constexpr (std::is_same_v<S, core::Quad>) {
               // Degree elevation: the cubic with control points 2/3 of the way to ctrl.
               double x0, y0;
               cairo_get_current_point(cr, &x0, &y0);
-              const double cx = s.ctrl.x, cy = s.ctrl.y, x3 = s.to.x, y3 = s.to.y;
+              const core::Vec2 ctrl = at(s.ctrl);
+              const double cx = ctrl.x, cy = ctrl.y, x3 = to.x, y3 = to.y;
               cairo_curve_to(cr, x0 + 2.0 / 3.0 * (cx - x0), y0 + 2.0 / 3.0 * (cy - y0), x3 + 2.0 / 3.0 * (cx - x3),
                              y3 + 2.0 / 3.0 * (cy - y3), x3, y3);
             } else {
-              cairo_curve_to(cr, s.ctrl1.x, s.ctrl1.y, s.ctrl2.x, s.ctrl2.y, s.to.x, s.to.y);
+              const core::Vec2 c1 = at(s.ctrl1), c2 = at(s.ctrl2);
+              cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, to.x, to.y);
             }
           }
         },
@@ -80,9 +94,11 @@ void build_outline(cairo_t* cr, const core::Path& path) {
 
 }  // namespace
 
-void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width) {
-  if (!drawable(path)) return;
-  build_outline(cr, path);
+void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
+                 core::Vec2 offset) {
+  const Offset at{offset};
+  if (!drawable(path, at)) return;
+  build_outline(cr, path, at);
   // The fill is always issued; a transparent colour simply leaves no trace.
   set_source(cr, usable(fill));
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);

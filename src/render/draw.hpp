@@ -9,8 +9,10 @@
 namespace morvanta::render {
 
 // Draws path into cr under cr's current matrix (the transform): a non-zero winding fill
-// with fill, then a butt/miter (limit 4) stroke of stroke_width with stroke.
-void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width);
+// with fill, then a butt/miter (limit 4) stroke of stroke_width with stroke. Every point is
+// first moved by offset (single-precision sums), as if the path had been translated.
+void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
+                 core::Vec2 offset = {});
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.

@@ -2,41 +2,19 @@
 #include <variant>
 
 #include "glyph/fallback.hpp"
-#include "glyph/runs.hpp"
+#include "glyph/outline_cache.hpp"
 #include "render/draw.hpp"
 #include "render/text_fallback.hpp"
 
 namespace morvanta::render {
 namespace {
 
-void translate(core::Path& path, core::Vec2 by) {
-  const auto move = [by](core::Vec2& p) { p = {p.x + by.x, p.y + by.y}; };
-  for (core::Segment& segment : path.segments) {
-    std::visit(
-        [&](auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, core::Move>) {
-            move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Line>) {
-            move(s.from), move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Quad>) {
-            move(s.from), move(s.ctrl), move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Cubic>) {
-            move(s.from), move(s.ctrl1), move(s.ctrl2), move(s.to);
-          }
-        },
-        segment);
-  }
-}
-
-void draw_runs(cairo_t* cr, const std::vector<glyph::ShapedRun>& runs, bool centered, float x, float y) {
-  if (centered) x = x - glyph::total_width(runs) / 2;
-  for (const glyph::ShapedRun& run : runs) {
-    for (const core::PathNode& node : run.glyphs) {
-      core::ConcretePath glyph = core::resolve(node, 0.0f);
-      translate(glyph.path, {x, y});
-      render_path(cr, glyph.path, glyph.fill, glyph.stroke, glyph.stroke_width);
-    }
+// Glyph nodes carry the text colour as their fill and keep the default stroke of a path
+// node (white, width 0): only a fill is drawn.
+void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, bool centered, float x, float y) {
+  if (centered) x = x - text.width / 2;
+  for (const glyph::RunOutlines& run : text.runs) {
+    for (const core::Path& glyph : run.glyphs) render_path(cr, glyph, color, core::Color{1, 1, 1, 1}, 0.0f, {x, y});
     x = x + run.width;
   }
 }
@@ -64,9 +42,9 @@ void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool c
 }  // namespace
 
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size) {
-  const auto runs = glyph::shaped_runs(text, color, size);
-  if (runs && !runs->empty()) {
-    draw_runs(cr, *runs, centered, x, y);
+  const auto outlines = glyph::text_outlines(text, size);
+  if (!outlines->runs.empty()) {
+    draw_runs(cr, *outlines, color, centered, x, y);
   } else {
     draw_fallback(cr, text, color, centered, x, y, size);
   }
