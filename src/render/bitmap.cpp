@@ -38,25 +38,25 @@ inline std::uint32_t swap_red_blue(std::uint32_t p) {
 // operations on x86-64 and NEON elsewhere).
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
-// Reorders one row and reports whether every pixel in it is opaque. Branch-free: with an
-// opaque background this is the whole conversion.
-bool reorder_row(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::uint32_t width) {
+// Reorders one row in place and reports whether every pixel in it is opaque. Branch-free:
+// with an opaque background this is the whole conversion.
+bool reorder_row(std::uint8_t* row, std::uint32_t width) {
   Pixels4 all_alpha4 = {~0u, ~0u, ~0u, ~0u};
   std::uint32_t x = 0;
   for (; x + 4 <= width; x += 4) {
     Pixels4 p;
-    std::memcpy(&p, src + 4 * x, 16);
+    std::memcpy(&p, row + 4 * x, 16);
     all_alpha4 &= p;
     p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-    std::memcpy(dst + 4 * x, &p, 16);
+    std::memcpy(row + 4 * x, &p, 16);
   }
   std::uint32_t all_alpha = all_alpha4[0] & all_alpha4[1] & all_alpha4[2] & all_alpha4[3];
   for (; x < width; ++x) {
     std::uint32_t p;
-    std::memcpy(&p, src + 4 * x, 4);
+    std::memcpy(&p, row + 4 * x, 4);
     all_alpha &= p;
     p = swap_red_blue(p);
-    std::memcpy(dst + 4 * x, &p, 4);
+    std::memcpy(row + 4 * x, &p, 4);
   }
   return (all_alpha >> 24) == 0xffu;
 }
@@ -76,14 +76,11 @@ void unpremultiply_row(std::uint8_t* rgba, std::uint32_t width) {
 
 }  // namespace
 
-void to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height, Bitmap& bitmap) {
-  bitmap.width = width;
-  bitmap.height = height;
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-  bitmap.data.resize(row_bytes * height);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::uint8_t* dst = bitmap.data.data() + row_bytes * y;
-    if (!reorder_row(argb + static_cast<std::size_t>(stride) * y, dst, width)) unpremultiply_row(dst, width);
+void argb_to_rgba(Bitmap& bitmap) {
+  const std::size_t row_bytes = std::size_t{bitmap.width} * 4;
+  for (std::uint32_t y = 0; y < bitmap.height; ++y) {
+    std::uint8_t* row = bitmap.data.data() + row_bytes * y;
+    if (!reorder_row(row, bitmap.width)) unpremultiply_row(row, bitmap.width);
   }
 }
 

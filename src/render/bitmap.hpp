@@ -13,11 +13,10 @@ struct Bitmap {
   friend bool operator==(const Bitmap&, const Bitmap&) = default;
 };
 
-// Reads cairo ARGB32 (native-endian, premultiplied) rows into straight RGBA8: opaque pixels
-// are copied with their channels reordered; the others are divided by their alpha, rounded
-// half up in double precision and clamped (a transparent pixel becomes all zero).
-// Fills `out`, reusing its storage when it already has the room: fresh multi-megabyte
-// buffers cost a page fault per 4 KiB, more than drawing a frame of boxes.
-void to_bitmap(const std::uint8_t* argb, int stride, std::uint32_t width, std::uint32_t height, Bitmap& out);
+// Turns data holding cairo ARGB32 words (native-endian, premultiplied, rows packed) into
+// straight RGBA8 in place: opaque pixels get their channels reordered; the others are also
+// divided by their alpha, rounded half up in double precision and clamped (a transparent
+// pixel becomes all zero). The rasterizer draws straight into a bitmap and ends with this.
+void argb_to_rgba(Bitmap& bitmap);
 
 }  // namespace morvanta::render

@@ -29,26 +29,6 @@ SurfacePtr create_surface(std::uint32_t width, std::uint32_t height) {
   return surface;
 }
 
-// The pixel buffer of one video worker, kept across frames of the same size: video frames
-// are all one size, and a fresh multi-megabyte buffer per frame costs more than drawing boxes.
-class ThreadSurface {
- public:
-  // Null when cairo refuses the size.
-  cairo_surface_t* get(std::uint32_t width, std::uint32_t height) {
-    if (!surface_ || width_ != width || height_ != height) {
-      surface_.reset();  // the old buffer goes before the new one is allocated
-      surface_ = create_surface(width, height);
-      width_ = width;
-      height_ = height;
-    }
-    return surface_.get();
-  }
-
- private:
-  SurfacePtr surface_;
-  std::uint32_t width_ = 0, height_ = 0;
-};
-
 struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
@@ -133,8 +113,8 @@ void draw(cairo_t* cr, const command::Text& text, float scale) {
   cairo_restore(cr);
 }
 
-// Opaque black, then every command in order under the base scale, read back into out.
-void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Bitmap& out) {
+// Opaque black, then every command in order under the base scale.
+void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -158,9 +138,19 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
         command);
   }
   cairo_surface_flush(surface);
-  to_bitmap(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
-            static_cast<std::uint32_t>(cairo_image_surface_get_width(surface)),
-            static_cast<std::uint32_t>(cairo_image_surface_get_height(surface)), out);
+}
+
+// Whether cairo takes a width × height ARGB32 image with packed rows, asked without
+// allocating its pixels: an image over borrowed memory never touches that memory when made.
+bool accepts_size(std::uint32_t width, std::uint32_t height) {
+  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+  if (width > int_max || height > int_max) return false;
+  const int w = static_cast<int>(width);
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != w * 4) return false;
+  unsigned char borrowed[4];
+  const SurfacePtr probe(
+      cairo_image_surface_create_for_data(borrowed, CAIRO_FORMAT_ARGB32, w, static_cast<int>(height), w * 4));
+  return cairo_surface_status(probe.get()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -173,29 +163,36 @@ std::uint32_t pixel_extent(float logical, float scale) {
 }
 
 core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
-  // Two thin probes find cairo's own limits without allocating the whole picture.
-  if (!create_surface(width, 1) || !create_surface(1, height)) return std::unexpected("viewport is at least 1x1");
+  if (!accepts_size(width, height)) return std::unexpected("viewport is at least 1x1");
   return {};
 }
 
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale) {
-  const std::uint32_t w = pixel_extent(width, scale);
-  const std::uint32_t h = pixel_extent(height, scale);
-  // A buffer of its own, released on return: a still may be far larger than video frames.
-  const SurfacePtr surface = create_surface(w, h);
-  if (!surface) return std::unexpected("viewport is at least 1x1");
   Bitmap bitmap;
-  draw_frame(surface.get(), commands, scale, bitmap);
+  if (auto drawn = rasterize_into(commands, width, height, scale, bitmap); !drawn)
+    return std::unexpected(std::move(drawn.error()));
   return bitmap;
 }
 
 core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
                                   Bitmap& out) {
-  thread_local ThreadSurface buffer;
-  cairo_surface_t* surface = buffer.get(pixel_extent(width, scale), pixel_extent(height, scale));
-  if (!surface) return std::unexpected("viewport is at least 1x1");
-  draw_frame(surface, commands, scale, out);
+  const std::uint32_t w = pixel_extent(width, scale);
+  const std::uint32_t h = pixel_extent(height, scale);
+  if (auto viewport = check_viewport(w, h); !viewport) return viewport;
+  // Cairo draws straight into the bitmap's bytes, which are then reordered in place: one
+  // buffer per frame, and a recycled bitmap costs no fresh memory.
+  out.width = w;
+  out.height = h;
+  out.data.resize(std::size_t{w} * h * 4);
+  {
+    const SurfacePtr surface(cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32,
+                                                                 static_cast<int>(w), static_cast<int>(h),
+                                                                 static_cast<int>(w) * 4));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
+    draw_frame(surface.get(), commands, scale);
+  }
+  argb_to_rgba(out);
   return {};
 }
 

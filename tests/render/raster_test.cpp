@@ -83,6 +83,21 @@ TEST(Rasterize, RefusedSizesFail) {
   EXPECT_TRUE(check_viewport(1920, 1080));
 }
 
+TEST(Rasterize, IntoARecycledBitmapEqualsAFreshOne) {
+  // The video export hands each frame the bitmap of an earlier one, larger or smaller, or
+  // one a refused size left behind.
+  const std::vector<RenderCommand> commands{command::FillRect{red, 5, 5, 20, 10},
+                                            command::Path{polyline({{0, 0}, {30, 20}, {0, 20}}, true), white, red, 2}};
+  const Bitmap fresh = draw(commands, 37, 23);
+  const std::vector<RenderCommand> earlier{command::FillRect{white, 0, 0, 100, 100}};
+  for (const auto& [w, h] : {std::pair{100.0f, 80.0f}, {3.0f, 2.0f}, {40000.0f, 1.0f}}) {
+    Bitmap recycled;
+    (void)rasterize_into(earlier, w, h, 1, recycled);
+    ASSERT_TRUE(rasterize_into(commands, 37, 23, 1, recycled));
+    EXPECT_EQ(recycled, fresh) << w;
+  }
+}
+
 TEST(RenderPath, FillThenStrokeWithUnusableColoursAsBlack) {
   const auto square = polyline({{20, 20}, {80, 20}, {80, 80}, {20, 80}}, true);
   const Bitmap fill_only = draw({command::Path{square, red, white, 0}});
