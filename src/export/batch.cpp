@@ -1,6 +1,6 @@
 #include "export/batch.hpp"
 
-#include <oneapi/tbb/global_control.h>
+#include <algorithm>
 
 #include "export/frame.hpp"
 #include "render/raster.hpp"
@@ -15,37 +15,58 @@ oneapi::tbb::task_arena& worker_pool() {
 void FrameBatch::start(const animation::Playable& playable, std::span<const float> times, float width, float height,
                        float scale) {
   finish();
-  count_ = times.size();
-  bitmaps_.resize(count_);
-  results_.resize(count_);
-  if (capacity_ < count_) {
-    ready_ = std::make_unique<std::atomic<bool>[]>(count_);
-    capacity_ = count_;
-  }
-  for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
-  running_ = true;
+  for (render::Bitmap& bitmap : bitmaps_) spare(std::move(bitmap));
+  playable_ = &playable;
+  count_ = std::min(times.size(), batch_size);
+  std::copy_n(times.begin(), count_, times_.begin());
+  width_ = width;
+  height_ = height;
   // rasterize_scaled above 1, rasterize (scale 1) otherwise.
-  const float factor = scale > 1.0f ? scale : 1.0f;
+  factor_ = scale > 1.0f ? scale : 1.0f;
+  bitmaps_.resize(count_);
+  for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
+  next_.store(0, std::memory_order_relaxed);
+  running_ = true;
+  // One task per frame; a task that finds every frame claimed has nothing to do.
   pool_.execute([&] {
-    for (std::size_t i = 0; i < count_; ++i) {
-      group_.run([this, &playable, t = times[i], width, height, factor, i] {
-        const render::RenderFrame frame = sample_render_frame(playable, width, height, t);
-        results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor, bitmaps_[i]);
-        ready_[i].store(true, std::memory_order_release);
-        ready_[i].notify_one();
-      });
-    }
+    for (std::size_t i = 0; i < count_; ++i) group_.run([this] { draw_next(); });
   });
-  // Without a worker besides the caller nothing may draw while the caller waits for frame
-  // 0: the caller then draws the whole batch itself, now.
-  using oneapi::tbb::global_control;
-  if (pool_.max_concurrency() < 2 || global_control::active_value(global_control::max_allowed_parallelism) < 2)
-    finish();
+}
+
+bool FrameBatch::draw_next() {
+  const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+  if (i >= count_) return false;
+  render::Bitmap bitmap = take_spare();
+  const render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
+  results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor_, bitmap);
+  bitmaps_[i] = std::move(bitmap);
+  ready_[i].store(true, std::memory_order_release);
+  ready_[i].notify_one();
+  return true;
 }
 
 const core::Result<void>& FrameBatch::wait(std::size_t i) {
-  ready_[i].wait(false, std::memory_order_acquire);
+  while (!ready_[i].load(std::memory_order_acquire)) {
+    if (!draw_next()) ready_[i].wait(false, std::memory_order_acquire);
+  }
   return results_[i];
+}
+
+void FrameBatch::release(std::size_t i) { spare(std::move(bitmaps_[i])); }
+
+void FrameBatch::spare(render::Bitmap&& bitmap) {
+  if (bitmap.data.capacity() == 0) return;  // nothing to hand on, or already handed back
+  const std::lock_guard lock(spare_mutex_);
+  spare_.push_back(std::move(bitmap));
+  bitmap.data.clear();
+}
+
+render::Bitmap FrameBatch::take_spare() {
+  const std::lock_guard lock(spare_mutex_);
+  if (spare_.empty()) return {};
+  render::Bitmap bitmap = std::move(spare_.back());
+  spare_.pop_back();
+  return bitmap;
 }
 
 void FrameBatch::finish() {
@@ -64,12 +85,17 @@ std::vector<render::Bitmap> FrameBatch::take() {
 core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable,
                                                        std::span<const float> times, float width, float height,
                                                        float scale, oneapi::tbb::task_arena& pool) {
+  std::vector<render::Bitmap> bitmaps;
+  bitmaps.reserve(times.size());
   FrameBatch batch(pool);
-  batch.start(playable, times, width, height, scale);
-  batch.finish();
-  for (std::size_t i = 0; i < batch.size(); ++i)
-    if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(drawn.error());
-  return batch.take();
+  for (std::size_t at = 0; at < times.size(); at += batch_size) {
+    batch.start(playable, times.subspan(at, std::min(batch_size, times.size() - at)), width, height, scale);
+    batch.finish();
+    for (std::size_t i = 0; i < batch.size(); ++i)
+      if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(drawn.error());
+    for (render::Bitmap& bitmap : batch.take()) bitmaps.push_back(std::move(bitmap));
+  }
+  return bitmaps;
 }
 
 }  // namespace morvanta::exporting

@@ -3,9 +3,11 @@
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -21,9 +23,13 @@ inline constexpr std::size_t batch_size = 8;
 // The process-wide pool: one worker per logical processor.
 oneapi::tbb::task_arena& worker_pool();
 
-// Frames drawn on a pool while the caller takes them in time order: frame i
-// can be written to the encoder while later ones are still being drawn. The bitmaps are
-// recycled from batch to batch.
+// Frames drawn on a pool while the caller takes them in time order: frame i can be
+// written to the encoder while later ones are still being drawn. Each frame goes to
+// whichever thread claims it first, the caller included while it waits, so the caller
+// draws instead of idling and a pool without workers still finishes.
+// Bitmaps are recycled: a frame is drawn into storage an earlier frame released, so a
+// caller that releases each frame once written keeps only the frames in flight. Fresh
+// frame-sized memory is costly (a page fault per 4 KiB), reused memory is not.
 class FrameBatch {
  public:
   explicit FrameBatch(oneapi::tbb::task_arena& pool) : pool_(pool) {}
@@ -31,12 +37,16 @@ class FrameBatch {
   FrameBatch& operator=(const FrameBatch&) = delete;
   ~FrameBatch() { finish(); }
 
-  // Starts one frame per time, each drawn with the unscaled rasterizer
-  // when scale is 1 and the scaled one above. The playable must outlive finish().
+  // Starts one frame per time (at most batch_size), each drawn with the unscaled
+  // rasterizer when scale is 1 and the scaled one above. The playable must outlive finish().
   void start(const animation::Playable& playable, std::span<const float> times, float width, float height, float scale);
-  // Blocks until frame i is drawn; its failure (a refused buffer size) or success.
+  // Blocks until frame i is drawn, drawing others meanwhile; its failure (a refused buffer
+  // size) or success.
   const core::Result<void>& wait(std::size_t i);
+  // Frame i after wait(i), until release(i) or the next start().
   const render::Bitmap& bitmap(std::size_t i) const { return bitmaps_[i]; }
+  // Hands frame i's storage to the frames still to be drawn; call after wait(i).
+  void release(std::size_t i);
   std::size_t size() const { return count_; }
   // Blocks until every started frame is drawn, helping to draw them.
   void finish();
@@ -44,18 +54,28 @@ class FrameBatch {
   std::vector<render::Bitmap> take();
 
  private:
+  // Draws the next frame nobody has claimed yet; false when none is left.
+  bool draw_next();
+  void spare(render::Bitmap&& bitmap);
+  render::Bitmap take_spare();
+
   oneapi::tbb::task_arena& pool_;
   oneapi::tbb::task_group group_;
-  std::vector<render::Bitmap> bitmaps_;
-  std::vector<core::Result<void>> results_;
-  std::unique_ptr<std::atomic<bool>[]> ready_;
-  std::size_t capacity_ = 0;  // of ready_
+  const animation::Playable* playable_ = nullptr;
+  std::array<float, batch_size> times_{};
+  float width_ = 0, height_ = 0, factor_ = 1;
   std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};  // the first frame not yet claimed
+  std::array<std::atomic<bool>, batch_size> ready_{};
+  std::array<core::Result<void>, batch_size> results_{};
+  std::vector<render::Bitmap> bitmaps_;
+  std::mutex spare_mutex_;
+  std::vector<render::Bitmap> spare_;  // released storage, any size
   bool running_ = false;
 };
 
-// One bitmap per time, in time order, drawn on `pool` (caller included); the first failure
-// is returned instead.
+// One bitmap per time, in time order, drawn on `pool` (caller included) a batch at a time;
+// the first failure is returned instead.
 core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable,
                                                        std::span<const float> times, float width, float height,
                                                        float scale, oneapi::tbb::task_arena& pool);

@@ -148,6 +148,7 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(RenderFault{drawn.error()});
       if (auto written = encoder->write(batch.bitmap(i).data); !written) return std::unexpected(written.error());
+      batch.release(i);
     }
     batch.finish();
   }
