@@ -26,33 +26,58 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
   bitmaps_.resize(count_);
   for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
   next_.store(0, std::memory_order_relaxed);
+  released_.store(0, std::memory_order_relaxed);
   running_ = true;
   // One task per frame; a task that finds every frame claimed has nothing to do.
   pool_.execute([&] {
-    for (std::size_t i = 0; i < count_; ++i) group_.run([this] { draw_next(); });
+    for (std::size_t i = 0; i < count_; ++i) group_.run([this] { draw_ahead(); });
   });
 }
 
-bool FrameBatch::draw_next() {
-  const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-  if (i >= count_) return false;
+bool FrameBatch::draw_next(std::size_t limit) {
+  const std::size_t end = std::min(limit, count_);
+  for (std::size_t i = next_.load(std::memory_order_relaxed); i < end;) {
+    if (next_.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) {
+      draw(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FrameBatch::draw_ahead() {
+  while (next_.load(std::memory_order_relaxed) < count_) {
+    const std::size_t released = released_.load(std::memory_order_acquire);
+    if (draw_next(released + frames_ahead)) return;
+    // Held back: the caller releases frames in order and, when it stops, opens the window.
+    if (next_.load(std::memory_order_relaxed) >= released + frames_ahead)
+      released_.wait(released, std::memory_order_acquire);
+  }
+}
+
+void FrameBatch::draw(std::size_t i) {
   render::Bitmap bitmap = take_spare();
   const render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
   results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor_, bitmap);
   bitmaps_[i] = std::move(bitmap);
   ready_[i].store(true, std::memory_order_release);
   ready_[i].notify_one();
-  return true;
 }
 
 const core::Result<void>& FrameBatch::wait(std::size_t i) {
+  // The caller may draw up to frame i itself, and ahead as far as the workers may.
   while (!ready_[i].load(std::memory_order_acquire)) {
-    if (!draw_next()) ready_[i].wait(false, std::memory_order_acquire);
+    const std::size_t limit = std::max(i + 1, released_.load(std::memory_order_acquire) + frames_ahead);
+    if (!draw_next(limit)) ready_[i].wait(false, std::memory_order_acquire);
   }
   return results_[i];
 }
 
-void FrameBatch::release(std::size_t i) { spare(std::move(bitmaps_[i])); }
+void FrameBatch::release(std::size_t i) {
+  spare(std::move(bitmaps_[i]));
+  released_.fetch_add(1, std::memory_order_release);
+  released_.notify_all();
+}
 
 void FrameBatch::spare(render::Bitmap&& bitmap) {
   if (bitmap.data.capacity() == 0) return;  // nothing to hand on, or already handed back
@@ -71,6 +96,9 @@ render::Bitmap FrameBatch::take_spare() {
 
 void FrameBatch::finish() {
   if (!running_) return;
+  // Workers still held back may now draw whatever is left.
+  released_.store(count_, std::memory_order_release);
+  released_.notify_all();
   pool_.execute([&] { group_.wait(); });
   running_ = false;
 }

@@ -19,6 +19,8 @@ namespace morvanta::exporting {
 
 // Frames per batch: bounds memory to eight frames while keeping the pool busy.
 inline constexpr std::size_t batch_size = 8;
+// Frames the pool's workers may have drawn or be drawing beyond those released.
+inline constexpr std::size_t frames_ahead = 3;
 
 // The process-wide pool: one worker per logical processor.
 oneapi::tbb::task_arena& worker_pool();
@@ -27,9 +29,10 @@ oneapi::tbb::task_arena& worker_pool();
 // written to the encoder while later ones are still being drawn. Each frame goes to
 // whichever thread claims it first, the caller included while it waits, so the caller
 // draws instead of idling and a pool without workers still finishes.
-// Bitmaps are recycled: a frame is drawn into storage an earlier frame released, so a
-// caller that releases each frame once written keeps only the frames in flight. Fresh
-// frame-sized memory is costly (a page fault per 4 KiB), reused memory is not.
+// Bitmaps are recycled: a frame is drawn into storage an earlier frame released. Fresh
+// frame-sized memory is costly (a page fault per 4 KiB), reused memory is not, so the pool
+// draws at most frames_ahead frames past the last one released; with an encoder slower
+// than drawing, a few bitmaps then serve the whole video instead of a batch's worth.
 class FrameBatch {
  public:
   explicit FrameBatch(oneapi::tbb::task_arena& pool) : pool_(pool) {}
@@ -54,8 +57,11 @@ class FrameBatch {
   std::vector<render::Bitmap> take();
 
  private:
-  // Draws the next frame nobody has claimed yet; false when none is left.
-  bool draw_next();
+  // Draws the next frame nobody has claimed yet if it comes before `limit`; false if not.
+  bool draw_next(std::size_t limit);
+  // A worker's share: the next frame once it is within frames_ahead of the released ones.
+  void draw_ahead();
+  void draw(std::size_t i);
   void spare(render::Bitmap&& bitmap);
   render::Bitmap take_spare();
 
@@ -65,7 +71,8 @@ class FrameBatch {
   std::array<float, batch_size> times_{};
   float width_ = 0, height_ = 0, factor_ = 1;
   std::size_t count_ = 0;
-  std::atomic<std::size_t> next_{0};  // the first frame not yet claimed
+  std::atomic<std::size_t> next_{0};      // the first frame not yet claimed
+  std::atomic<std::size_t> released_{0};  // frames released, or count_ once finishing
   std::array<std::atomic<bool>, batch_size> ready_{};
   std::array<core::Result<void>, batch_size> results_{};
   std::vector<render::Bitmap> bitmaps_;

@@ -1,8 +1,11 @@
 #include "export/video.hpp"
 
 #include <gtest/gtest.h>
+
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
+
+#include <set>
 
 #include "export/batch.hpp"
 #include "export/frame.hpp"
@@ -76,6 +79,30 @@ TEST(FrameBatch, RecycledBitmapsAreOverwrittenWhole) {
   const auto recycled = batch.take();
   EXPECT_EQ(recycled, (std::vector<render::Bitmap>{*render::rasterize(sample_render_frame(slide, 8, 4, 0.75f)),
                                                    *render::rasterize(sample_render_frame(slide, 8, 4, 1))}));
+}
+
+TEST(FrameBatch, FramesReleasedInOrderReuseAFewBitmaps) {
+  // Taken and released one by one, as the export writes them: every frame is right, and
+  // the pool never runs more than frames_ahead past the last release, so no more bitmaps
+  // than that are ever made, however many frames go by.
+  const Slide slide(1);
+  std::vector<float> times;
+  for (FrameTimes t(1, 30); auto time = t.next();) times.push_back(*time);
+  oneapi::tbb::task_arena many(4);
+  FrameBatch batch(many);
+  std::set<const std::uint8_t*> storage;
+  for (std::size_t at = 0; at < times.size(); at += batch_size) {
+    const auto slice = std::span(times).subspan(at, std::min(batch_size, times.size() - at));
+    batch.start(slide, slice, 32, 16, 1);
+    for (std::size_t i = 0; i < slice.size(); ++i) {
+      ASSERT_TRUE(batch.wait(i));
+      EXPECT_EQ(batch.bitmap(i), *render::rasterize(sample_render_frame(slide, 32, 16, slice[i]))) << slice[i];
+      storage.insert(batch.bitmap(i).data.data());
+      batch.release(i);
+    }
+    batch.finish();
+  }
+  EXPECT_LE(storage.size(), frames_ahead);
 }
 
 TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {
