@@ -2,6 +2,8 @@
 #include "render/raster.hpp"
 
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,24 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
   cairo_surface_flush(surface);
 }
 
+// Sizes the bitmap's bytes. Fresh memory is asked for in one call rather than a page fault
+// per 4 KiB as it is first written, which costs several times more: a frame of 1280 × 720
+// is 900 pages. (A kernel without MADV_POPULATE_WRITE faults the pages in as usual.)
+void size_bitmap(Bitmap& bitmap, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (bitmap.data.capacity() < bytes) {
+    bitmap.data = {};  // the old storage goes before the new is taken
+    bitmap.data.reserve(bytes);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bitmap.data.data());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes) / page * page;
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  }
+#endif
+  bitmap.data.resize(bytes);
+}
+
 // Whether cairo takes a width × height ARGB32 image with packed rows, asked without
 // allocating its pixels: an image over borrowed memory never touches that memory when made.
 bool accepts_size(std::uint32_t width, std::uint32_t height) {
@@ -184,7 +204,7 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
   // buffer per frame, and a recycled bitmap costs no fresh memory.
   out.width = w;
   out.height = h;
-  out.data.resize(std::size_t{w} * h * 4);
+  size_bitmap(out, std::size_t{w} * h * 4);
   {
     const SurfacePtr surface(cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32,
                                                                  static_cast<int>(w), static_cast<int>(h),
