@@ -15,7 +15,7 @@ oneapi::tbb::task_arena& worker_pool() {
 void FrameBatch::start(const animation::Playable& playable, std::span<const float> times, float width, float height,
                        float scale) {
   finish();
-  for (render::Bitmap& bitmap : bitmaps_) spare(std::move(bitmap));
+  for (render::Canvas& canvas : canvases_) spare(std::move(canvas));
   playable_ = &playable;
   count_ = std::min(times.size(), batch_size);
   std::copy_n(times.begin(), count_, times_.begin());
@@ -23,7 +23,7 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
   height_ = height;
   // rasterize_scaled above 1, rasterize (scale 1) otherwise.
   factor_ = scale > 1.0f ? scale : 1.0f;
-  bitmaps_.resize(count_);
+  canvases_.resize(count_);
   for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
   next_.store(0, std::memory_order_relaxed);
   released_.store(0, std::memory_order_relaxed);
@@ -56,10 +56,10 @@ void FrameBatch::draw_ahead() {
 }
 
 void FrameBatch::draw(std::size_t i) {
-  render::Bitmap bitmap = take_spare();
+  render::Canvas canvas = take_spare();
   const render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
-  results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor_, bitmap);
-  bitmaps_[i] = std::move(bitmap);
+  results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor_, canvas);
+  canvases_[i] = std::move(canvas);
   ready_[i].store(true, std::memory_order_release);
   ready_[i].notify_one();
 }
@@ -74,24 +74,24 @@ const core::Result<void>& FrameBatch::wait(std::size_t i) {
 }
 
 void FrameBatch::release(std::size_t i) {
-  spare(std::move(bitmaps_[i]));
+  spare(std::move(canvases_[i]));
   released_.fetch_add(1, std::memory_order_release);
   released_.notify_all();
 }
 
-void FrameBatch::spare(render::Bitmap&& bitmap) {
-  if (bitmap.data.capacity() == 0) return;  // nothing to hand on, or already handed back
+void FrameBatch::spare(render::Canvas&& canvas) {
+  if (canvas.bitmap.data.capacity() == 0) return;  // nothing to hand on, or already handed back
   const std::lock_guard lock(spare_mutex_);
-  spare_.push_back(std::move(bitmap));
-  bitmap.data.clear();
+  spare_.push_back(std::move(canvas));
+  canvas = {};
 }
 
-render::Bitmap FrameBatch::take_spare() {
+render::Canvas FrameBatch::take_spare() {
   const std::lock_guard lock(spare_mutex_);
   if (spare_.empty()) return {};
-  render::Bitmap bitmap = std::move(spare_.back());
+  render::Canvas canvas = std::move(spare_.back());
   spare_.pop_back();
-  return bitmap;
+  return canvas;
 }
 
 void FrameBatch::finish() {
@@ -105,8 +105,10 @@ void FrameBatch::finish() {
 
 std::vector<render::Bitmap> FrameBatch::take() {
   finish();
-  std::vector<render::Bitmap> bitmaps = std::move(bitmaps_);
-  bitmaps_.clear();
+  std::vector<render::Bitmap> bitmaps;
+  bitmaps.reserve(canvases_.size());
+  for (render::Canvas& canvas : canvases_) bitmaps.push_back(std::move(canvas.bitmap));
+  canvases_.clear();
   return bitmaps;
 }
 

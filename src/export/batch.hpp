@@ -14,6 +14,7 @@
 #include "animation/playable.hpp"
 #include "core/value.hpp"
 #include "render/bitmap.hpp"
+#include "render/damage.hpp"
 
 namespace morvanta::exporting {
 
@@ -47,7 +48,7 @@ class FrameBatch {
   // size) or success.
   const core::Result<void>& wait(std::size_t i);
   // Frame i after wait(i), until release(i) or the next start().
-  const render::Bitmap& bitmap(std::size_t i) const { return bitmaps_[i]; }
+  const render::Bitmap& bitmap(std::size_t i) const { return canvases_[i].bitmap; }
   // Hands frame i's storage to the frames still to be drawn; call after wait(i).
   void release(std::size_t i);
   std::size_t size() const { return count_; }
@@ -62,8 +63,8 @@ class FrameBatch {
   // A worker's share: the next frame once it is within frames_ahead of the released ones.
   void draw_ahead();
   void draw(std::size_t i);
-  void spare(render::Bitmap&& bitmap);
-  render::Bitmap take_spare();
+  void spare(render::Canvas&& canvas);
+  render::Canvas take_spare();
 
   oneapi::tbb::task_arena& pool_;
   oneapi::tbb::task_group group_;
@@ -75,9 +76,9 @@ class FrameBatch {
   std::atomic<std::size_t> released_{0};  // frames released, or count_ once finishing
   std::array<std::atomic<bool>, batch_size> ready_{};
   std::array<core::Result<void>, batch_size> results_{};
-  std::vector<render::Bitmap> bitmaps_;
+  std::vector<render::Canvas> canvases_;
   std::mutex spare_mutex_;
-  std::vector<render::Bitmap> spare_;  // released storage, any size
+  std::vector<render::Canvas> spare_;  // released storage, any size
   bool running_ = false;
 };
 

@@ -38,7 +38,7 @@ inline std::uint32_t swap_red_blue(std::uint32_t p) {
 // operations on x86-64 and NEON elsewhere).
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
-// Reorders one row in place and reports whether every pixel in it is opaque. Branch-free:
+// Reorders a run of pixels in place and reports whether every one of them is opaque. Branch-free:
 // with an opaque background this is the whole conversion.
 bool reorder_row(std::uint8_t* row, std::uint32_t width) {
   Pixels4 all_alpha4 = {~0u, ~0u, ~0u, ~0u};
@@ -76,12 +76,13 @@ void unpremultiply_row(std::uint8_t* rgba, std::uint32_t width) {
 
 }  // namespace
 
+void argb_to_rgba(std::uint8_t* pixels, std::uint32_t count) {
+  if (!reorder_row(pixels, count)) unpremultiply_row(pixels, count);
+}
+
 void argb_to_rgba(Bitmap& bitmap) {
   const std::size_t row_bytes = std::size_t{bitmap.width} * 4;
-  for (std::uint32_t y = 0; y < bitmap.height; ++y) {
-    std::uint8_t* row = bitmap.data.data() + row_bytes * y;
-    if (!reorder_row(row, bitmap.width)) unpremultiply_row(row, bitmap.width);
-  }
+  for (std::uint32_t y = 0; y < bitmap.height; ++y) argb_to_rgba(bitmap.data.data() + row_bytes * y, bitmap.width);
 }
 
 }  // namespace morvanta::render

@@ -18,5 +18,7 @@ struct Bitmap {
 // divided by their alpha, rounded half up in double precision and clamped (a transparent
 // pixel becomes all zero). The rasterizer draws straight into a bitmap and ends with this.
 void argb_to_rgba(Bitmap& bitmap);
+// The same for `count` pixels in a row.
+void argb_to_rgba(std::uint8_t* pixels, std::uint32_t count);
 
 }  // namespace morvanta::render

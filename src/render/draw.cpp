@@ -95,15 +95,17 @@ void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
 }  // namespace
 
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
-                 core::Vec2 offset) {
+                 core::Vec2 offset, Damage* damage) {
   const Offset at{offset};
   if (!drawable(path, at)) return;
   build_outline(cr, path, at);
+  const bool stroked = stroke_width > 0 && std::isfinite(stroke_width);
+  if (damage) damage->mark_path(cr, stroked ? stroke_width : 0);
   // The fill is always issued; a transparent colour simply leaves no trace.
   set_source(cr, usable(fill));
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill_preserve(cr);
-  if (stroke_width > 0 && std::isfinite(stroke_width)) {
+  if (stroked) {
     set_source(cr, usable(stroke));
     cairo_set_line_width(cr, stroke_width);
     cairo_set_miter_limit(cr, 4.0);

@@ -5,18 +5,20 @@
 #include <string_view>
 
 #include "core/path.hpp"
+#include "render/damage.hpp"
 
 namespace morvanta::render {
 
 // Draws path into cr under cr's current matrix (the transform): a non-zero winding fill
 // with fill, then a butt/miter (limit 4) stroke of stroke_width with stroke. Every point is
 // first moved by offset (single-precision sums), as if the path had been translated.
+// What may be touched is marked in damage, when given.
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
-                 core::Vec2 offset = {});
+                 core::Vec2 offset = {}, Damage* damage = nullptr);
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y,
-                 float size);
+                 float size, Damage* damage = nullptr);
 
 }  // namespace morvanta::render

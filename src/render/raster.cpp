@@ -36,22 +36,24 @@ struct ContextDeleter {
 };
 bool finite(float v) { return std::isfinite(v); }
 
-void draw(cairo_t* cr, const command::Dot& dot) {
+void draw(cairo_t* cr, const command::Dot& dot, Damage& damage) {
   if (!(dot.radius > 0) || !finite(dot.radius) || !finite(dot.center.x) || !finite(dot.center.y)) return;
   set_source(cr, usable(dot.color));
   cairo_new_path(cr);
   cairo_arc(cr, dot.center.x, dot.center.y, dot.radius, 0, 2 * M_PI);
+  damage.mark_path(cr, 0);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill(cr);
 }
 
-void draw(cairo_t* cr, const command::FillRect& rect) {
+void draw(cairo_t* cr, const command::FillRect& rect, Damage& damage) {
   if (!(rect.width > 0) || !(rect.height > 0) || !finite(rect.x) || !finite(rect.y) || !finite(rect.width) ||
       !finite(rect.height))
     return;
   set_source(cr, usable(rect.color));
   cairo_new_path(cr);
   cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+  damage.mark_path(cr, 0);
   cairo_fill(cr);
 }
 
@@ -73,7 +75,7 @@ SurfacePtr image_surface(const core::Pixels& pixels, int width, int height) {
   return surface;
 }
 
-void draw(cairo_t* cr, const command::Image& image) {
+void draw(cairo_t* cr, const command::Image& image, Damage& damage) {
   if (!image.pixels) return;
   const core::Pixels& pixels = *image.pixels;
   const std::uint64_t width = std::max<std::uint32_t>(pixels.width, 1);
@@ -98,30 +100,29 @@ void draw(cairo_t* cr, const command::Image& image) {
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, static_cast<double>(width), static_cast<double>(height));
+  damage.mark_path(cr, 0);
   cairo_clip(cr);
   cairo_paint_with_alpha(cr, opacity);
   cairo_restore(cr);
 }
 
-void draw(cairo_t* cr, const command::Path& path) {
-  render_path(cr, path.path, path.fill, path.stroke, path.stroke_width);
+void draw(cairo_t* cr, const command::Path& path, Damage& damage) {
+  render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
 
-void draw(cairo_t* cr, const command::Text& text, float scale) {
+void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
   // Glyph outlines come back in device pixels, so they are drawn without the base scale.
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale);
+  render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale, &damage);
   cairo_restore(cr);
 }
 
-// Opaque black, then every command in order under the base scale.
-void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale) {
+// Every command in order under the base scale, over the background already in place;
+// what they may touch is marked in damage.
+void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   // A quarter pixel of curve flattening error is invisible under anti-aliasing and saves a
@@ -132,9 +133,9 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
     std::visit(
         [&](const auto& c) {
           if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
-            draw(cr, c, scale);
+            draw(cr, c, scale, damage);
           } else {
-            draw(cr, c);
+            draw(cr, c, damage);
           }
         },
         command);
@@ -189,30 +190,47 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
 
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale) {
-  Bitmap bitmap;
-  if (auto drawn = rasterize_into(commands, width, height, scale, bitmap); !drawn)
+  Canvas canvas;
+  if (auto drawn = rasterize_into(commands, width, height, scale, canvas); !drawn)
     return std::unexpected(std::move(drawn.error()));
-  return bitmap;
+  return std::move(canvas.bitmap);
 }
 
 core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
-                                  Bitmap& out) {
+                                  Canvas& canvas) {
   const std::uint32_t w = pixel_extent(width, scale);
   const std::uint32_t h = pixel_extent(height, scale);
   if (auto viewport = check_viewport(w, h); !viewport) return viewport;
   // Cairo draws straight into the bitmap's bytes, which are then reordered in place: one
   // buffer per frame, and a recycled bitmap costs no fresh memory.
+  Bitmap& out = canvas.bitmap;
+  Damage& drawn = canvas.drawn;
+  // Opaque black: only where the canvas's last frame drew, when it was of the same size.
+  const bool recycled = !drawn.all() && drawn.width() == w && drawn.height() == h &&
+                        out.data.size() == std::size_t{w} * h * 4;
   out.width = w;
   out.height = h;
   size_bitmap(out, std::size_t{w} * h * 4);
+  auto* words = reinterpret_cast<std::uint32_t*>(out.data.data());
+  constexpr std::uint32_t black = 0xff000000u;
+  if (recycled) {
+    drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+      std::fill(words + std::size_t{y} * w + x0, words + std::size_t{y} * w + x1, black);
+    });
+  } else {
+    std::fill(words, words + std::size_t{w} * h, black);
+  }
+  drawn.reset(w, h);
   {
     const SurfacePtr surface(cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32,
                                                                  static_cast<int>(w), static_cast<int>(h),
                                                                  static_cast<int>(w) * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-    draw_frame(surface.get(), commands, scale);
+    draw_frame(surface.get(), commands, scale, drawn);
   }
-  argb_to_rgba(out);
+  drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+    argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);
+  });
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "core/value.hpp"
 #include "render/bitmap.hpp"
 #include "render/command.hpp"
+#include "render/damage.hpp"
 
 namespace morvanta::render {
 
@@ -19,9 +20,11 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height);
 // Fails with "viewport is at least 1x1" when the buffer size is refused.
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale);
-// rasterize_commands into `out`, reusing its storage (the video export recycles its frames).
+// rasterize_commands into the canvas's bitmap, reusing its storage (the video export
+// recycles its frames): only what the canvas's last frame drew is cleared, and only what
+// this one draws is converted; the result equals a fresh rasterize_commands.
 core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
-                                  Bitmap& out);
+                                  Canvas& canvas);
 // Scale 1.
 core::Result<Bitmap> rasterize(const RenderFrame& frame);
 // Scale max(s, 1); a NaN s gives 1.

@@ -11,10 +11,12 @@ namespace {
 
 // Glyph nodes carry the text colour as their fill and keep the default stroke of a path
 // node (white, width 0): only a fill is drawn.
-void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, bool centered, float x, float y) {
+void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, bool centered, float x, float y,
+               Damage* damage) {
   if (centered) x = x - text.width / 2;
   for (const glyph::RunOutlines& run : text.runs) {
-    for (const core::Path& glyph : run.glyphs) render_path(cr, glyph, color, core::Color{1, 1, 1, 1}, 0.0f, {x, y});
+    for (const core::Path& glyph : run.glyphs)
+      render_path(cr, glyph, color, core::Color{1, 1, 1, 1}, 0.0f, {x, y}, damage);
     x = x + run.width;
   }
 }
@@ -41,11 +43,14 @@ void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool c
 
 }  // namespace
 
-void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size) {
+void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
+                 Damage* damage) {
   const auto outlines = glyph::text_outlines(text, size);
   if (!outlines->runs.empty()) {
-    draw_runs(cr, *outlines, color, centered, x, y);
+    draw_runs(cr, *outlines, color, centered, x, y, damage);
   } else {
+    // Only text the carried fonts cannot shape comes here: too rare to bound glyph by glyph.
+    if (damage && !text.empty()) damage->mark_all();
     draw_fallback(cr, text, color, centered, x, y, size);
   }
 }

@@ -83,18 +83,49 @@ TEST(Rasterize, RefusedSizesFail) {
   EXPECT_TRUE(check_viewport(1920, 1080));
 }
 
-TEST(Rasterize, IntoARecycledBitmapEqualsAFreshOne) {
-  // The video export hands each frame the bitmap of an earlier one, larger or smaller, or
-  // one a refused size left behind.
+TEST(Rasterize, IntoARecycledCanvasEqualsAFreshOne) {
+  // The video export draws each frame into the canvas of an earlier one: larger, smaller,
+  // left by a refused size, or of the same size, where only what the earlier frame drew is
+  // cleared and only what this one draws is converted.
   const std::vector<RenderCommand> commands{command::FillRect{red, 5, 5, 20, 10},
                                             command::Path{polyline({{0, 0}, {30, 20}, {0, 20}}, true), white, red, 2}};
   const Bitmap fresh = draw(commands, 37, 23);
   const std::vector<RenderCommand> earlier{command::FillRect{white, 0, 0, 100, 100}};
-  for (const auto& [w, h] : {std::pair{100.0f, 80.0f}, {3.0f, 2.0f}, {40000.0f, 1.0f}}) {
-    Bitmap recycled;
+  for (const auto& [w, h] : {std::pair{100.0f, 80.0f}, {3.0f, 2.0f}, {40000.0f, 1.0f}, {37.0f, 23.0f}}) {
+    Canvas recycled;
     (void)rasterize_into(earlier, w, h, 1, recycled);
     ASSERT_TRUE(rasterize_into(commands, 37, 23, 1, recycled));
-    EXPECT_EQ(recycled, fresh) << w;
+    EXPECT_EQ(recycled.bitmap, fresh) << w;
+  }
+}
+
+TEST(Rasterize, FramesInOneCanvasLeaveNothingBehind) {
+  // Frames of a moving scene drawn one after another into the same canvas, each compared
+  // with a fresh drawing: every kind of command, translucent colours that leave pixels to
+  // unpremultiply, a sharp thick miter reaching far past its points, rotated images,
+  // shapes leaving the frame, far-off and non-finite coordinates, and an empty frame.
+  const std::vector<std::uint8_t> checker{255, 0, 0, 255, 0, 0, 0, 0, 0, 128, 0, 128, 255, 255, 255, 255};
+  const auto frame_at = [&](int k) {
+    const float d = 9.5f * k;
+    std::vector<RenderCommand> commands{
+        command::Dot{{0, 1, 0, 0.5f}, {10 + d, 15}, 6},
+        command::FillRect{{0, 0, 1, 0.7f}, 70 - d, 30 + d / 3, 25, 9},
+        // Alone at the right: its tip reaches 10 units above its highest point.
+        command::Path{polyline({{150 + d / 3, 70}, {162 + d / 3, 30}, {174 + d / 3, 70}}, false), clear, white, 6},
+        command::Path{core::circle_path(120 - 2 * d, 40, 15), {1, 0.5f, 0, 0.6f}, red, 1},
+        command::Text{"n=" + std::to_string(k), {1, 1, 1, 0.8f}, 20 + d, 70, 12, k % 2 == 0},
+        image(checker, 2, 2, {12, 5, -5, 12, 60 + d, 5}, 0.8f),
+    };
+    if (k == 2) commands.push_back(command::Path{polyline({{1e9f, 0}, {-1e9f, 50}}, true), red, red, 1});
+    if (k == 3) commands.push_back(command::Dot{red, {NAN, 4}, 3});
+    if (k == 5) commands.clear();
+    return commands;
+  };
+  Canvas canvas;
+  for (int k = 0; k < 8; ++k) {
+    const auto commands = frame_at(k);
+    ASSERT_TRUE(rasterize_into(commands, 200, 80, 1.5f, canvas));
+    EXPECT_EQ(canvas.bitmap, draw(commands, 200, 80, 1.5f)) << "frame " << k;
   }
 }
 

@@ -1,0 +1,54 @@
+#include "render/damage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace morvanta::render {
+
+void Damage::reset(std::uint32_t width, std::uint32_t height) {
+  width_ = width;
+  height_ = height;
+  columns_ = (width + tile_width - 1) / tile_width;
+  rows_ = (height + tile_height - 1) / tile_height;
+  all_ = false;
+  tiles_.assign(std::size_t{columns_} * rows_, 0);
+}
+
+void Damage::mark(double x0, double y0, double x1, double y1) {
+  if (all_) return;
+  // Cairo holds coordinates in 24.8 fixed point: far beyond a million pixels they wrap, and
+  // what is drawn is no longer where the numbers say.
+  constexpr double far = 1e6;
+  const auto near = [](double v) { return std::isfinite(v) && std::fabs(v) < far; };
+  if (!near(x0) || !near(y0) || !near(x1) || !near(y1)) {
+    all_ = true;
+    return;
+  }
+  const double left = std::max(std::floor(std::min(x0, x1)) - 1, 0.0);
+  const double top = std::max(std::floor(std::min(y0, y1)) - 1, 0.0);
+  const double right = std::min(std::ceil(std::max(x0, x1)) + 1, static_cast<double>(width_));
+  const double bottom = std::min(std::ceil(std::max(y0, y1)) + 1, static_cast<double>(height_));
+  if (!(left < right && top < bottom)) return;  // wholly outside the frame
+  const auto c0 = static_cast<std::uint32_t>(left) / tile_width;
+  const auto c1 = (static_cast<std::uint32_t>(right) + tile_width - 1) / tile_width;
+  const auto r0 = static_cast<std::uint32_t>(top) / tile_height;
+  const auto r1 = (static_cast<std::uint32_t>(bottom) + tile_height - 1) / tile_height;
+  for (std::uint32_t r = r0; r < r1; ++r)
+    std::fill(tiles_.begin() + std::size_t{r} * columns_ + c0, tiles_.begin() + std::size_t{r} * columns_ + c1, 1);
+}
+
+void Damage::mark_path(cairo_t* cr, double stroke_width) {
+  if (all_) return;
+  double x0, y0, x1, y1;
+  cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+  if (stroke_width > 0) {
+    const double miter = 2 * stroke_width;  // limit 4 times half the width
+    x0 -= miter, y0 -= miter, x1 += miter, y1 += miter;
+  }
+  double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  mark(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+       *std::max_element(ys, ys + 4));
+}
+
+}  // namespace morvanta::render
