@@ -3,7 +3,8 @@
 
 Measures
   (a) render(): the whole explanation to an H.264 MP4 through ffmpeg;
-  (b) ffmpeg alone encoding the same raw frames from a file (the limit of this route);
+  (b) ffmpeg alone encoding the same raw frames from a file (the limit of this route), and
+      the same frames fed to it through a pipe by cat (the route without any drawing);
   (c) the pycairo peer's full render;
   (d) frames only: sampling and rasterizing all 300 frames without encoding, for Morvanta
       (boxes_frames, the export's own batch renderer) and for the peer;
@@ -121,8 +122,8 @@ def main():
     scenes = scenes_of(wl)
     durations = [1.0] * wl.DURATION_S
     py = sys.executable
-    runs = {key: [] for key in ["a_render_s", "b_ffmpeg_alone_s", "c_peer_full_s", "d_frames_fps",
-                                "d_frames_1thread_fps", "d_peer_frames_fps"]}
+    runs = {key: [] for key in ["a_render_s", "b_ffmpeg_alone_s", "b_ffmpeg_piped_s", "c_peer_full_s",
+                                "d_frames_fps", "d_frames_1thread_fps", "d_peer_frames_fps"]}
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "m.mp4")
         raw = os.path.join(folder, "frames.rgba")
@@ -139,9 +140,19 @@ def main():
         encode = ["ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
                   "%dx%d" % (wl.W, wl.H), "-r", "30", "-i", raw, "-c:v", "libx264", "-crf", "23", "-pix_fmt",
                   "yuv420p", os.path.join(folder, "b.mp4")]
+        piped = encode[:encode.index("-i") + 1] + ["-"] + encode[encode.index("-i") + 2:]
+
+        def fed_through_pipe():
+            with open(raw, "rb") as frames_file:
+                feeder = subprocess.Popen(["cat"], stdin=frames_file, stdout=subprocess.PIPE)
+                subprocess.run(piped, stdin=feeder.stdout, check=True)
+                feeder.stdout.close()
+                feeder.wait()
+
         for _ in range(args.repeat):
             runs["a_render_s"].append(timed(lambda: _morvanta.render(scenes, [], [], durations, out)))
             runs["b_ffmpeg_alone_s"].append(timed(lambda: subprocess.run(encode, check=True)))
+            runs["b_ffmpeg_piped_s"].append(timed(fed_through_pipe))
             runs["c_peer_full_s"].append(
                 peer_json([py, os.path.join(peers, "bench_cairo.py"), os.path.join(folder, "c.mp4")])["seconds"])
             runs["d_frames_fps"].append(
@@ -156,6 +167,7 @@ def main():
         result = {key: round(statistics.median(values), 3) for key, values in runs.items()}
         result["frames_in_video"] = frames
         result["a_over_b"] = round(result["a_render_s"] / result["b_ffmpeg_alone_s"], 3)
+        result["piped_over_b"] = round(result["b_ffmpeg_piped_s"] / result["b_ffmpeg_alone_s"], 3)
         result["a_over_c"] = round(result["a_render_s"] / result["c_peer_full_s"], 3)
         result["peak_rss_mib_1080p_10s"] = peak_memory_mib(peers, 10, folder)
         result["peak_rss_mib_1080p_20s"] = peak_memory_mib(peers, 20, folder)

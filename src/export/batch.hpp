@@ -14,7 +14,7 @@
 #include "animation/playable.hpp"
 #include "core/value.hpp"
 #include "render/bitmap.hpp"
-#include "render/damage.hpp"
+#include "render/canvas.hpp"
 
 namespace morvanta::exporting {
 

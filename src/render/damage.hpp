@@ -4,10 +4,10 @@
 // RGBA. So a frame only converts what it drew, and a recycled frame only clears that.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "render/bitmap.hpp"
 
 namespace morvanta::render {
 
@@ -38,12 +38,6 @@ class Damage {
   std::uint32_t columns_ = 0, rows_ = 0;  // tiles
   bool all_ = true;
   std::vector<std::uint8_t> tiles_;  // rows_ × columns_, 1 where touched
-};
-
-// A bitmap together with what its last frame drew: black everywhere else.
-struct Canvas {
-  Bitmap bitmap;
-  Damage drawn;  // all() until a frame has been drawn into the bitmap
 };
 
 template <class F>

@@ -16,21 +16,6 @@
 namespace morvanta::render {
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
-// Null when cairo refuses the size.
-SurfacePtr create_surface(std::uint32_t width, std::uint32_t height) {
-  constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
-  if (width > int_max || height > int_max) return nullptr;
-  SurfacePtr surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return surface;
-}
-
 struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
@@ -57,25 +42,7 @@ void draw(cairo_t* cr, const command::FillRect& rect, Damage& damage) {
   cairo_fill(cr);
 }
 
-// Cairo keeps images as native-endian ARGB words; Pixels are premultiplied RGBA bytes.
-SurfacePtr image_surface(const core::Pixels& pixels, int width, int height) {
-  SurfacePtr surface = create_surface(width, height);
-  if (!surface) return nullptr;
-  cairo_surface_flush(surface.get());
-  std::uint8_t* dst = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  const std::uint8_t* src = pixels.data.data();
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::size_t>(stride) * y);
-    for (int x = 0; x < width; ++x, src += 4) {
-      row[x] = (std::uint32_t{src[3]} << 24) | (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-    }
-  }
-  cairo_surface_mark_dirty(surface.get());
-  return surface;
-}
-
-void draw(cairo_t* cr, const command::Image& image, Damage& damage) {
+void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& images) {
   if (!image.pixels) return;
   const core::Pixels& pixels = *image.pixels;
   const std::uint64_t width = std::max<std::uint32_t>(pixels.width, 1);
@@ -89,12 +56,12 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage) {
   // silence every later command; such an image is drawn as nothing instead.
   cairo_matrix_t probe = matrix;
   if (!std::isfinite(m.sx * m.sy - m.kx * m.ky) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
-  auto surface = image_surface(pixels, static_cast<int>(width), static_cast<int>(height));
+  cairo_surface_t* surface = images.surface(image.pixels, static_cast<int>(width), static_cast<int>(height));
   if (!surface) return;
   const float opacity = std::clamp(std::isnan(image.opacity) ? 0.0f : image.opacity, 0.0f, 1.0f);
   cairo_save(cr);
   cairo_transform(cr, &matrix);
-  cairo_set_source_surface(cr, surface.get(), 0, 0);
+  cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -120,7 +87,8 @@ void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
 
 // Every command in order under the base scale, over the background already in place;
 // what they may touch is marked in damage.
-void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage) {
+void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage,
+                ImageCache& images) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -134,6 +102,8 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
         [&](const auto& c) {
           if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
             draw(cr, c, scale, damage);
+          } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
+            draw(cr, c, damage, images);
           } else {
             draw(cr, c, damage);
           }
@@ -226,7 +196,7 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
                                                                  static_cast<int>(w), static_cast<int>(h),
                                                                  static_cast<int>(w) * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-    draw_frame(surface.get(), commands, scale, drawn);
+    draw_frame(surface.get(), commands, scale, drawn, canvas.images);
   }
   drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
     argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);

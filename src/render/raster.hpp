@@ -6,7 +6,7 @@
 #include "core/value.hpp"
 #include "render/bitmap.hpp"
 #include "render/command.hpp"
-#include "render/damage.hpp"
+#include "render/canvas.hpp"
 
 namespace morvanta::render {
 
