@@ -14,10 +14,9 @@ namespace {
 using namespace morvanta;
 
 void BM_LargeImageScaledDown(benchmark::State& state) {
-  const auto pixels = std::make_shared<const core::Pixels>(
-      core::Pixels{std::vector<std::uint8_t>(1000 * 1000 * 4, 200), 1000, 1000});
-  const std::vector<render::RenderCommand> commands{
-      render::command::Image{pixels, {0.3f, 0, 0, 0.3f, 100, 100}, 1}};
+  const auto pixels =
+      std::make_shared<const core::Pixels>(core::Pixels{std::vector<std::uint8_t>(1000 * 1000 * 4, 200), 1000, 1000});
+  const std::vector<render::RenderCommand> commands{render::command::Image{pixels, {0.3f, 0, 0, 0.3f, 100, 100}, 1}};
   render::Canvas canvas;
   for (auto _ : state) benchmark::DoNotOptimize(render::rasterize_into(commands, 1280, 720, 1, canvas));
 }
@@ -31,10 +30,10 @@ void BM_MovingBoxes(benchmark::State& state) {
     std::vector<render::RenderCommand> commands;
     for (int i = 0; i < 24; ++i) {
       const float x = 40 + float(i % 6) * 200 + shift, y = 60 + float(i / 6) * 160;
-      commands.push_back(render::command::Path{core::rect_path(x, y, 60, 40), {0.9f, 0.4f, 0.3f, 0.75f},
-                                               {1, 1, 1, 1}, 2});
-      commands.push_back(render::command::Path{core::circle_path(x + 100, y + 60, 20), {0.3f, 0.4f, 0.9f, 0.6f},
-                                               {}, 0});
+      commands.push_back(
+          render::command::Path{core::rect_path(x, y, 60, 40), {0.9f, 0.4f, 0.3f, 0.75f}, {1, 1, 1, 1}, 2});
+      commands.push_back(
+          render::command::Path{core::circle_path(x + 100, y + 60, 20), {0.3f, 0.4f, 0.9f, 0.6f}, {}, 0});
     }
     benchmark::DoNotOptimize(render::rasterize_into(commands, 1280, 720, 1, canvas));
     shift = shift > 60 ? 0 : shift + 3;

@@ -46,7 +46,8 @@ std::size_t footprint(std::string_view text, const TextOutlines& outlines) {
   std::size_t bytes = sizeof(Key) + text.size() + sizeof(TextOutlines) + 64;  // 64: node and control block
   for (const RunOutlines& run : outlines.runs) {
     bytes += sizeof(RunOutlines);
-    for (const core::Path& glyph : run.glyphs) bytes += sizeof(core::Path) + glyph.segments.size() * sizeof(core::Segment);
+    for (const core::Path& glyph : run.glyphs)
+      bytes += sizeof(core::Path) + glyph.segments.size() * sizeof(core::Segment);
   }
   return bytes;
 }
@@ -107,7 +108,7 @@ TextOutlines shape_outlines(std::string_view text, float size) {
 
 std::shared_ptr<const TextOutlines> text_outlines(std::string_view text, float size) {
   const KeyView key{text, std::bit_cast<std::uint32_t>(size)};
-  Shard& shard = shards()[(KeyHash{}(key) * 0x9E3779B97F4A7C15u) >> 60];
+  Shard& shard = shards()[(KeyHash{}(key)*0x9E3779B97F4A7C15u) >> 60];
   if (auto found = shard.find(key)) return found;
   return shard.insert(key, std::make_shared<const TextOutlines>(shape_outlines(text, size)));
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace morvanta::render {
 
 class Damage {

@@ -18,7 +18,7 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.
-void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y,
-                 float size, Damage* damage = nullptr);
+void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
+                 Damage* damage = nullptr);
 
 }  // namespace morvanta::render

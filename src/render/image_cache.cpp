@@ -25,8 +25,7 @@ cairo_surface_t* ImageCache::surface(const core::SharedPixels& pixels, int width
   std::erase_if(entries_, [](const Entry& e) { return e.pixels.expired(); });
   // Owner equality: a Pixels freed and another allocated at its address never match.
   const auto same = [&](const Entry& e) {
-    return !e.pixels.owner_before(pixels) && !pixels.owner_before(e.pixels) && e.width == width &&
-           e.height == height;
+    return !e.pixels.owner_before(pixels) && !pixels.owner_before(e.pixels) && e.width == width && e.height == height;
   };
   if (const auto it = std::find_if(entries_.begin(), entries_.end(), same); it != entries_.end())
     return it->surface.get();

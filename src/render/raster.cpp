@@ -137,7 +137,7 @@ bool accepts_size(std::uint32_t width, std::uint32_t height) {
   constexpr auto int_max = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
   if (width > int_max || height > int_max) return false;
   const int w = static_cast<int>(width);
-  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != w * 4) return false;
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) != std::int64_t{w} * 4) return false;  // -1 if too wide
   unsigned char borrowed[4];
   const SurfacePtr probe(
       cairo_image_surface_create_for_data(borrowed, CAIRO_FORMAT_ARGB32, w, static_cast<int>(height), w * 4));
@@ -176,8 +176,8 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
   Bitmap& out = canvas.bitmap;
   Damage& drawn = canvas.drawn;
   // Opaque black: only where the canvas's last frame drew, when it was of the same size.
-  const bool recycled = !drawn.all() && drawn.width() == w && drawn.height() == h &&
-                        out.data.size() == std::size_t{w} * h * 4;
+  const bool recycled =
+      !drawn.all() && drawn.width() == w && drawn.height() == h && out.data.size() == std::size_t{w} * h * 4;
   out.width = w;
   out.height = h;
   size_bitmap(out, std::size_t{w} * h * 4);
@@ -192,9 +192,8 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
   }
   drawn.reset(w, h);
   {
-    const SurfacePtr surface(cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32,
-                                                                 static_cast<int>(w), static_cast<int>(h),
-                                                                 static_cast<int>(w) * 4));
+    const SurfacePtr surface(cairo_image_surface_create_for_data(
+        out.data.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h), static_cast<int>(w) * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
     draw_frame(surface.get(), commands, scale, drawn, canvas.images);
   }

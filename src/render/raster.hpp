@@ -5,8 +5,8 @@
 
 #include "core/value.hpp"
 #include "render/bitmap.hpp"
-#include "render/command.hpp"
 #include "render/canvas.hpp"
+#include "render/command.hpp"
 
 namespace morvanta::render {
 

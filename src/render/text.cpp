@@ -22,8 +22,7 @@ void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, 
 }
 
 // Writes into the pixels of cr's target, which must be an ARGB32 image.
-void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y,
-                   float size) {
+void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size) {
   const fonts::FontId primary_id = fonts::FontRegistry::char_font(U'A');
   const auto primary = glyph::parse_font(primary_id);
   if (!primary) return;
