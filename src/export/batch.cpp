@@ -27,6 +27,7 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
   for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
   next_.store(0, std::memory_order_relaxed);
   released_.store(0, std::memory_order_relaxed);
+  ahead_ = frames_ahead();
   running_ = true;
   // One task per frame; a task that finds every frame claimed has nothing to do.
   pool_.execute([&] {
@@ -48,10 +49,9 @@ bool FrameBatch::draw_next(std::size_t limit) {
 void FrameBatch::draw_ahead() {
   while (next_.load(std::memory_order_relaxed) < count_) {
     const std::size_t released = released_.load(std::memory_order_acquire);
-    if (draw_next(released + frames_ahead)) return;
+    if (draw_next(released + ahead_)) return;
     // Held back: the caller releases frames in order and, when it stops, opens the window.
-    if (next_.load(std::memory_order_relaxed) >= released + frames_ahead)
-      released_.wait(released, std::memory_order_acquire);
+    if (next_.load(std::memory_order_relaxed) >= released + ahead_) released_.wait(released, std::memory_order_acquire);
   }
 }
 
@@ -67,10 +67,14 @@ void FrameBatch::draw(std::size_t i) {
 const core::Result<void>& FrameBatch::wait(std::size_t i) {
   // The caller may draw up to frame i itself, and ahead as far as the workers may.
   while (!ready_[i].load(std::memory_order_acquire)) {
-    const std::size_t limit = std::max(i + 1, released_.load(std::memory_order_acquire) + frames_ahead);
+    const std::size_t limit = std::max(i + 1, released_.load(std::memory_order_acquire) + ahead_);
     if (!draw_next(limit)) ready_[i].wait(false, std::memory_order_acquire);
   }
   return results_[i];
+}
+
+std::size_t FrameBatch::frames_ahead() const {
+  return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(pool_.max_concurrency(), 1)) + 1, 2, batch_size);
 }
 
 void FrameBatch::release(std::size_t i) {

@@ -20,8 +20,6 @@ namespace morvanta::exporting {
 
 // Frames per batch: bounds memory to eight frames while keeping the pool busy.
 inline constexpr std::size_t batch_size = 8;
-// Frames the pool's workers may have drawn or be drawing beyond those released.
-inline constexpr std::size_t frames_ahead = 3;
 
 // The process-wide pool: one worker per logical processor.
 oneapi::tbb::task_arena& worker_pool();
@@ -32,8 +30,8 @@ oneapi::tbb::task_arena& worker_pool();
 // draws instead of idling and a pool without workers still finishes.
 // Bitmaps are recycled: a frame is drawn into storage an earlier frame released. Fresh
 // frame-sized memory is costly (a page fault per 4 KiB), reused memory is not, so the pool
-// draws at most frames_ahead frames past the last one released; with an encoder slower
-// than drawing, a few bitmaps then serve the whole video instead of a batch's worth.
+// draws at most frames_ahead() frames past the last one released, one more than it has
+// threads: with an encoder slower than drawing, that many bitmaps serve the whole video.
 class FrameBatch {
  public:
   explicit FrameBatch(oneapi::tbb::task_arena& pool) : pool_(pool) {}
@@ -52,6 +50,9 @@ class FrameBatch {
   // Hands frame i's storage to the frames still to be drawn; call after wait(i).
   void release(std::size_t i);
   std::size_t size() const { return count_; }
+  // How far past the frames released the pool may draw: one frame per thread and one
+  // more, within the batch.
+  std::size_t frames_ahead() const;
   // Blocks until every started frame is drawn, helping to draw them.
   void finish();
   // All frames of the finished batch, in time order; the storage is no longer recycled.
@@ -60,7 +61,7 @@ class FrameBatch {
  private:
   // Draws the next frame nobody has claimed yet if it comes before `limit`; false if not.
   bool draw_next(std::size_t limit);
-  // A worker's share: the next frame once it is within frames_ahead of the released ones.
+  // A worker's share: the next frame once it is within frames_ahead() of the released ones.
   void draw_ahead();
   void draw(std::size_t i);
   void spare(render::Canvas&& canvas);
@@ -72,6 +73,7 @@ class FrameBatch {
   std::array<float, batch_size> times_{};
   float width_ = 0, height_ = 0, factor_ = 1;
   std::size_t count_ = 0;
+  std::size_t ahead_ = batch_size;        // frames_ahead()
   std::atomic<std::size_t> next_{0};      // the first frame not yet claimed
   std::atomic<std::size_t> released_{0};  // frames released, or count_ once finishing
   std::array<std::atomic<bool>, batch_size> ready_{};

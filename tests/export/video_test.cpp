@@ -83,13 +83,14 @@ TEST(FrameBatch, RecycledBitmapsAreOverwrittenWhole) {
 
 TEST(FrameBatch, FramesReleasedInOrderReuseAFewBitmaps) {
   // Taken and released one by one, as the export writes them: every frame is right, and
-  // the pool never runs more than frames_ahead past the last release, so no more bitmaps
+  // the pool never runs more than frames_ahead() past the last release, so no more bitmaps
   // than that are ever made, however many frames go by.
   const Slide slide(1);
   std::vector<float> times;
   for (FrameTimes t(1, 30); auto time = t.next();) times.push_back(*time);
-  oneapi::tbb::task_arena many(4);
-  FrameBatch batch(many);
+  oneapi::tbb::task_arena two(2);
+  FrameBatch batch(two);
+  ASSERT_EQ(batch.frames_ahead(), 3u);
   std::set<const std::uint8_t*> storage;
   for (std::size_t at = 0; at < times.size(); at += batch_size) {
     const auto slice = std::span(times).subspan(at, std::min(batch_size, times.size() - at));
@@ -102,7 +103,7 @@ TEST(FrameBatch, FramesReleasedInOrderReuseAFewBitmaps) {
     }
     batch.finish();
   }
-  EXPECT_LE(storage.size(), frames_ahead);
+  EXPECT_LE(storage.size(), batch.frames_ahead());
 }
 
 TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {
