@@ -6,7 +6,7 @@
 
 #include "reconcile/camera.hpp"
 #include "reconcile/primitives.hpp"
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 #include "reconcile/transition.hpp"
 
 namespace morvanta::reconcile {
@@ -33,7 +33,7 @@ core::Result<void> check_kinds(const std::vector<core::SceneShapes>& scenes) {
   for (const core::SceneShapes& scene : scenes) {
     for (const core::Shape& shape : scene) {
       if (std::find(kinds.begin(), kinds.end(), shape.kind) != kinds.end()) continue;
-      return std::unexpected("unknown kind " + quoted(shape.kind) + " on item " + quoted(shape.item) +
+      return std::unexpected("unknown kind " + core::quoted(shape.kind) + " on item " + core::quoted(shape.item) +
                              " — Morvanta draws " + kind_list());
     }
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reconcile/ease.hpp"
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 
 namespace morvanta::reconcile {
 
@@ -50,9 +50,9 @@ Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
 
 const core::MotionRule* first_match(const std::vector<core::MotionRule>& rules, std::string_view name) {
   if (rules.empty()) return nullptr;
-  const std::u32string chars = decode_utf8(name);
+  const std::u32string chars = core::decode_utf8(name);
   for (const auto& rule : rules) {
-    if (pattern_matches(decode_utf8(rule.pattern), chars)) return &rule;
+    if (pattern_matches(core::decode_utf8(rule.pattern), chars)) return &rule;
   }
   return nullptr;
 }
@@ -96,7 +96,7 @@ core::Result<Animated<Vec2>> motion_path(const std::vector<core::MotionRule>& ru
     const auto clearance = rule->params.find("clearance");
     return lift_carry_drop(a, b, clearance == rule->params.end() ? 40.0f : clearance->second);
   }
-  return std::unexpected("unknown motion path " + quoted(rule->path) +
+  return std::unexpected("unknown motion path " + core::quoted(rule->path) +
                          " — use \"straight\", \"linear\", \"fall\" or \"lift_carry_drop\"");
 }
 

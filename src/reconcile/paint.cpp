@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 
 namespace morvanta::reconcile {
 
@@ -59,7 +59,7 @@ core::Result<Color> parse_color(std::string_view name) {
     if (!r || !g || !b) return std::unexpected("bad hex color: " + std::string(name));
     return Color{*r, *g, *b, 1};
   }
-  return std::unexpected("unknown color " + quoted(name) + " — use a name or #rrggbb");
+  return std::unexpected("unknown color " + core::quoted(name) + " — use a name or #rrggbb");
 }
 
 core::Result<core::Pivot> pivot_of(std::string_view name) {
@@ -69,7 +69,7 @@ core::Result<core::Pivot> pivot_of(std::string_view name) {
   if (name == "bottom") return Pivot::Bottom;
   if (name == "left") return Pivot::Left;
   if (name == "right") return Pivot::Right;
-  return std::unexpected("unknown pivot " + quoted(name) + " — use center, top, bottom, left or right");
+  return std::unexpected("unknown pivot " + core::quoted(name) + " — use center, top, bottom, left or right");
 }
 
 core::Result<core::Style> style(const core::Shape& shape) {

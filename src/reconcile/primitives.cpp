@@ -6,7 +6,7 @@
 #include "reconcile/media.hpp"
 #include "reconcile/motion.hpp"
 #include "reconcile/paint.hpp"
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 
 namespace morvanta::reconcile {
 
@@ -56,8 +56,8 @@ void apply(core::Primitive& primitive, const ItemAnimation& item) {
 core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
                                                       const std::vector<core::MotionRule>& rules) {
   if (from.kind != to.kind) {
-    return std::unexpected("item " + quoted(to.item) + " changed kind from " + quoted(from.kind) + " to " +
-                           quoted(to.kind) + " — an Item keeps one shape kind");
+    return std::unexpected("item " + core::quoted(to.item) + " changed kind from " + core::quoted(from.kind) + " to " +
+                           core::quoted(to.kind) + " — an Item keeps one shape kind");
   }
   auto item = animate(from, to, rules);
   if (!item) return std::unexpected(std::move(item.error()));

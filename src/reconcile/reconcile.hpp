@@ -9,5 +9,4 @@
 #include "reconcile/outline.hpp"      // round_rect_path, polygon_path, curve_path, arc_path
 #include "reconcile/paint.hpp"        // parse_color, pivot_of, style
 #include "reconcile/primitives.hpp"   // primitives, kinds, ItemAnimation
-#include "reconcile/quoted.hpp"       // quoted
 #include "reconcile/transition.hpp"   // build_segment

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 
 namespace morvanta::reconcile {
 namespace {
@@ -14,7 +14,7 @@ using core::MotionRule;
 using core::Vec2;
 
 bool matches(std::string_view pattern, std::string_view name) {
-  return pattern_matches(decode_utf8(pattern), decode_utf8(name));
+  return pattern_matches(core::decode_utf8(pattern), core::decode_utf8(name));
 }
 
 TEST(PatternMatches, GlobOverCharacters) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace morvanta::glyph {
+namespace morvanta::core {
 
 // Decodes the character starting at `pos` and moves `pos` past it. Malformed or
 // truncated sequences and surrogates decode as U+FFFD, consuming one byte, so a walk
@@ -43,4 +43,4 @@ inline char32_t next_char(std::string_view text, std::size_t& pos) {
   return ch;
 }
 
-}  // namespace morvanta::glyph
+}  // namespace morvanta::core

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvanta::reconcile {
+namespace morvanta::core {
 
 // Between double quotes; backslash, double quote, tab, CR, LF and NUL escaped as \\, \", \t,
 // \r, \n, \0; other non-printable characters as \u{hex}. Bytes that are not UTF-8 show as
@@ -13,4 +13,4 @@ std::string quoted(std::string_view text);
 // One Unicode character per element; each byte that is not part of valid UTF-8 becomes U+FFFD.
 std::u32string decode_utf8(std::string_view text);
 
-}  // namespace morvanta::reconcile
+}  // namespace morvanta::core

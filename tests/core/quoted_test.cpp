@@ -1,8 +1,8 @@
-#include "reconcile/quoted.hpp"
+#include "core/quoted.hpp"
 
 #include <gtest/gtest.h>
 
-namespace morvanta::reconcile {
+namespace morvanta::core {
 namespace {
 
 TEST(Quoted, EscapesTheNamedCharactersAndNonPrintables) {
@@ -32,4 +32,4 @@ TEST(Quoted, MalformedUtf8StaysValidUtf8) {
 }
 
 }  // namespace
-}  // namespace morvanta::reconcile
+}  // namespace morvanta::core

@@ -1,0 +1,3 @@
+#pragma once
+// Front header of formula typesetting and SVG import.
+#include "math/formula_error.hpp"  // FormulaError, describe, text_of
