@@ -56,3 +56,6 @@ while lo <= hi:
     ex.focus(*(f"cell{i:02}" for i in range(lo, hi + 1)), pad=40, min_size=200, fixed=FIXED)
     ex.event(1.0)
 ex.event(0.8)
+
+if __name__ == "__main__":
+    morvanta.main(explanation)

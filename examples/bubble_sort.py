@@ -73,3 +73,6 @@ for value in order:
 caption.text = "Sorted: " + " ".join(map(str, order))
 ex.event(1.0)
 ex.event(1.0)
+
+if __name__ == "__main__":
+    morvanta.main(explanation)

@@ -57,3 +57,6 @@ while queue:
 queue_text.text = "every node reached"
 ex.event(0.8)
 ex.event(0.8)
+
+if __name__ == "__main__":
+    morvanta.main(explanation)

@@ -27,3 +27,6 @@ for row, (name, words, colour) in enumerate(GREETINGS):
     ex[f"{name}_bar"].w = 500
     ex.event(0.8)
 ex.event(1.0)
+
+if __name__ == "__main__":
+    morvanta.main(explanation)

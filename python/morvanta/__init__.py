@@ -12,16 +12,25 @@ and record one event per step; `render` makes the video::
     ex.event(1.5)
     ex.render("box.mp4")
 
+Run as a program, a script hands its explanation to `main` for the ``morvanta`` command's
+options (``python3 box.py`` renders box.mp4)::
+
+    if __name__ == "__main__":
+        morvanta.main(ex)
+
 `ease`, `measure` and `measure_formula` answer layout questions with the engine's own numbers.
 """
 from . import _morvanta  # noqa: F401
 from ._morvanta import ease, measure, measure_formula
+from ._version import __version__
+from .cli import main
 from .explanation import MOTION_PATHS, Explanation
 from .item import Item, Shape
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+from .output import ExportError
 
 __all__ = [
     "Explanation", "Item", "Shape", "MOTION_PATHS",
     "Rect", "Circle", "Line", "Polygon", "Curve", "Arc", "Text", "Formula", "Svg", "Image",
-    "ease", "measure", "measure_formula",
+    "ease", "measure", "measure_formula", "main", "ExportError", "__version__",
 ]

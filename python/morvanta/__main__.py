@@ -1,6 +1,4 @@
-"""``python3 -m morvanta``: see `morvanta.cli`."""
-import sys
-
+"""``python3 -m morvanta``: the ``morvanta`` command, see `morvanta.cli`."""
 from .cli import main
 
-sys.exit(main())
+main()

@@ -9,7 +9,8 @@ from typing import Any, Iterable, Iterator, TypeVar
 from . import _morvanta
 from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
-from .output import Focus, Rule, encoder, even_frame, output_file, positive, shrink
+from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
+                     shrink)
 
 MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
 
@@ -291,15 +292,21 @@ class Explanation:
         """Renders the explanation to an H.264 video at ``path`` through ``ffmpeg``.
 
         ``scale`` multiplies the frame size: 2 renders 2560 × 1440 from a 1280 × 720
-        explanation, 0.25 a quick 320 × 180 preview. Returns the path written.
+        explanation, 0.25 a quick 320 × 180 preview. Returns the path written. When the
+        encoder fails, `ExportError` says what happened in plain words.
         """
         fps, scale = positive("fps", fps), positive("scale", scale)
         scenes, cameras, rules, k, engine_scale = self._drawn(scale)
         even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
         encoder()
         out = output_file(path)
-        _morvanta.render(scenes, cameras, rules, self._durations, out, width=self._width * k,
-                         height=self._height * k, fps=fps, scale=engine_scale)
+        try:
+            _morvanta.render(scenes, cameras, rules, self._durations, out, width=self._width * k,
+                             height=self._height * k, fps=fps, scale=engine_scale)
+        except ValueError as error:
+            if (plain := export_error(error, out)) is None:
+                raise
+            raise plain from error
         return Path(out)
 
     def still(self, seconds: float, path: str | os.PathLike[str], scale: float = 1) -> Path:

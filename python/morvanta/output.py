@@ -6,7 +6,9 @@ from __future__ import annotations
 
 import math
 import os
+import re
 import shutil
+import signal
 from pathlib import Path
 from typing import Any, Sequence
 
@@ -42,6 +44,54 @@ def encoder() -> str:
                                 "it: install it (Debian: apt-get install ffmpeg) or set "
                                 "MORVANTA_FFMPEG to its path")
     return found
+
+
+class ExportError(ValueError):
+    """The encoder could not make the video; the text says what happened and what to do.
+
+    Its ``__cause__`` is the engine's own ValueError ("export failed: ..."), kept for bug reports.
+    """
+
+
+_IO = re.compile(r'Io\(Os \{ code: (\d+), kind: (\w+), message: "(.*)" \}\)$')
+_FAILED = re.compile(r"EncoderFailed\(\D*(\d+)\D*\)$")
+
+
+def export_error(error: ValueError, output: str) -> ExportError | None:
+    """The engine's "export failed: ..." worded for people, or None for any other failure."""
+    detail = str(error).removeprefix("export failed: ")
+    if detail == str(error):
+        return None
+    program = os.environ.get("MORVANTA_FFMPEG", "ffmpeg")
+    name = os.path.basename(program) or "ffmpeg"
+    stderr = f"{name}'s own message on standard error says why"
+    if detail == "EncoderNotFound":
+        return ExportError(f"could not start the video encoder {program!r} — install ffmpeg "
+                           "(Debian: apt-get install ffmpeg), or set MORVANTA_FFMPEG to a "
+                           "program that runs")
+    if failed := _FAILED.match(detail):
+        status = int(failed.group(1))
+        if status & 0x7F:  # killed: the raw wait status holds the signal number
+            number = status & 0x7F
+            try:
+                signame = f" ({signal.Signals(number).name})"
+            except ValueError:
+                signame = ""
+            return ExportError(f"{name} was stopped by signal {number}{signame} before {output} "
+                               "was complete — render again; if it keeps happening, look for "
+                               "what ends it (low memory, a time limit)")
+        return ExportError(f"{name} could not make {output}: it ended with exit status "
+                           f"{status >> 8}, and {stderr} — check that the folder is writable, "
+                           "that the disk has room, and that the name ends in .mp4")
+    if io := _IO.match(detail):
+        code, kind, text = io.groups()
+        if kind == "BrokenPipe":
+            return ExportError(f"{name} stopped taking frames before {output} was complete, "
+                               f"and {stderr} — often the folder is not writable, the disk is "
+                               "full, or the encoder cannot handle the name or the frame size")
+        return ExportError(f"could not pass the frames to {name}: {text} (error {code}) — "
+                           "render again")
+    return ExportError(f"{name} could not make {output} ({detail})")
 
 
 def even_frame(width: float, height: float) -> None:
