@@ -42,4 +42,4 @@ gallery: build
 	PYTHONPATH=python $(PYTHON) scripts/gallery
 
 clean:
-	rm -rf $(BUILD) $(ASAN) out
+	rm -rf $(BUILD) $(ASAN) build-python out

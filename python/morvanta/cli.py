@@ -17,8 +17,8 @@ from typing import Sequence
 from . import progress
 from ._version import __version__
 from .explanation import Explanation
-from .output import positive
-from .script import load_explanation, message_of
+from .output import message_of, positive
+from .script import load_explanation
 from .viewer import open_file
 
 COMMANDS = ("render", "still")

@@ -9,6 +9,7 @@ from typing import Any, Iterable, Iterator, TypeVar
 from . import _morvanta
 from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
                      shrink)
 
@@ -308,6 +309,17 @@ class Explanation:
                 raise
             raise plain from error
         return Path(out)
+
+    def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS) -> Preview:
+        """A small rendering to watch in a notebook: as a cell's last line it plays inline.
+
+        The video is embedded in the page, so keep ``scale`` and ``fps`` low; `render` makes
+        the real thing.
+        """
+        return preview(self, scale, fps)
+
+    def _repr_html_(self) -> str:
+        return preview_html(self)
 
     def still(self, seconds: float, path: str | os.PathLike[str], scale: float = 1) -> Path:
         """Writes the frame at ``seconds`` into the video as a PNG at ``path``; returns it."""

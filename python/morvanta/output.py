@@ -46,6 +46,17 @@ def encoder() -> str:
     return found
 
 
+def message_of(error: BaseException) -> str:
+    """An exception's own words on one line ("" when it has none)."""
+    if isinstance(error, SyntaxError):
+        text = error.msg
+    elif isinstance(error, KeyError) and error.args:
+        text = str(error.args[0])  # str() of a KeyError is the repr of its message
+    else:
+        text = str(error)
+    return " ".join(text.split())
+
+
 class ExportError(ValueError):
     """The encoder could not make the video; the text says what happened and what to do.
 

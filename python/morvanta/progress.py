@@ -8,10 +8,12 @@ import os
 import struct
 import tempfile
 from pathlib import Path
-from typing import Sequence
+from typing import TYPE_CHECKING, Sequence
 
-from .explanation import Explanation
 from .item import Shape
+
+if TYPE_CHECKING:
+    from .explanation import Explanation
 
 
 def _f32(value: float) -> float:

@@ -15,23 +15,13 @@ import traceback
 from pathlib import Path
 
 from .explanation import Explanation
+from .output import message_of
 
 RUN_NAME = "__morvanta__"
 
 
 class ScriptError(Exception):
     """A script that could not be run or that builds no explanation; the text says which."""
-
-
-def message_of(error: BaseException) -> str:
-    """An exception's own words on one line ("" when it has none)."""
-    if isinstance(error, SyntaxError):
-        text = error.msg
-    elif isinstance(error, KeyError) and error.args:
-        text = str(error.args[0])  # str() of a KeyError is the repr of its message
-    else:
-        text = str(error)
-    return " ".join(text.split())
 
 
 def _failure_line(error: BaseException, script: str) -> str:
