@@ -5,7 +5,9 @@ from typing import Any, SupportsFloat
 
 Shape = Mapping[str, Any]
 """The 21 fields item, kind, x, y, x2, y2, w, h, r, color, edge, edge_w, points, text, size,
-layer, opacity, scale_x, scale_y, rotate, pivot, all required."""
+layer, opacity, scale_x, scale_y, rotate, pivot, all required. A plain dict may also hold
+``span`` (start, end), 0 ≤ start ≤ end ≤ 1: the window of the event over which this item
+changes, and ``motion`` (path, params): its motion path for that event, overriding the rules."""
 
 Focus = Mapping[str, Any]
 """names (sequence of str), pad, min_size (numbers), fixed (sequence of str)."""

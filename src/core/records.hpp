@@ -8,7 +8,22 @@
 
 namespace morvanta::core {
 
-// One drawn item in one scene. Every field is present whatever the kind.
+// The window of a transition, as fractions 0 ≤ start ≤ end ≤ 1, over which one item changes.
+struct Span {
+  float start = 0;
+  float end = 1;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+// A motion path chosen for one item and one transition, in place of the rules.
+struct Motion {
+  std::string path;
+  std::unordered_map<std::string, float> params;
+  friend bool operator==(const Motion&, const Motion&) = default;
+};
+
+// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`
+// and `motion` are optional and shape only the transition into the scene that holds them.
 struct Shape {
   std::string item;
   std::string kind;
@@ -31,6 +46,8 @@ struct Shape {
   float scale_y = 0;
   float rotate = 0;
   std::string pivot;
+  std::optional<Span> span;
+  std::optional<Motion> motion;
   friend bool operator==(const Shape&, const Shape&) = default;
 };
 

@@ -1,22 +1,24 @@
 #include "module/records.hpp"
 
+#include <string>
 #include <utility>
 
+#include "core/quoted.hpp"
 #include "module/convert.hpp"
 
 namespace morvanta::module {
 
 namespace {
 
-// Replaces the pending conversion error with TypeError "failed to extract field R.f" caused by it.
-void raise_field_error(const char* record, const char* field) {
+// Replaces the pending error with TypeError(message) caused by it.
+void raise_caused_by_pending(const std::string& message) {
   PyObject *type, *cause, *traceback;
   PyErr_Fetch(&type, &cause, &traceback);
   PyErr_NormalizeException(&type, &cause, &traceback);
   if (traceback != nullptr) PyException_SetTraceback(cause, traceback);
   Py_XDECREF(type), Py_XDECREF(traceback);
   PyObject* error = nullptr;
-  if (PyObject* text = PyUnicode_FromFormat("failed to extract field %s.%s", record, field)) {
+  if (PyObject* text = PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size()))) {
     error = PyObject_CallFunctionObjArgs(PyExc_TypeError, text, nullptr);
     Py_DECREF(text);
   }
@@ -29,11 +31,16 @@ void raise_field_error(const char* record, const char* field) {
   Py_DECREF(error);
 }
 
+// Replaces the pending conversion error with TypeError "failed to extract field R.f" caused by it.
+void raise_field_error(const char* record, const char* field) {
+  raise_caused_by_pending(std::string("failed to extract field ") + record + "." + field);
+}
+
 // Fields are looked up in table order; a failed lookup ends the read unchanged (KeyError for a
 // missing key), a failed conversion becomes the field error.
 template <class Record, std::size_t N>
-bool read_record(PyObject* mapping, const std::array<Field<Record>, N>& fields,
-                 const std::array<PyObject*, N>& keys, const char* record_name, Record& out) {
+bool read_record(PyObject* mapping, const std::array<Field<Record>, N>& fields, const std::array<PyObject*, N>& keys,
+                 const char* record_name, Record& out) {
   for (std::size_t i = 0; i < N; ++i) {
     PyObject* value = PyObject_GetItem(mapping, keys[i]);
     if (value == nullptr) return false;
@@ -64,10 +71,60 @@ bool read_params(PyObject* value, std::unordered_map<std::string, float>& out) {
   return true;
 }
 
+// Reads a sequence (not a str) of exactly two values with first(v0) and second(v1).
+template <class First, class Second>
+bool read_pair(PyObject* value, First&& first, Second&& second) {
+  const auto length = list_length(value);
+  if (!length) return false;
+  if (*length != 2) {
+    PyErr_Format(PyExc_TypeError, "expected 2 values, got %zd", *length);
+    return false;
+  }
+  PyObject* items[2] = {PySequence_GetItem(value, 0), nullptr};
+  if (items[0] != nullptr) items[1] = PySequence_GetItem(value, 1);
+  const bool ok = items[1] != nullptr && first(items[0]) && second(items[1]);
+  Py_XDECREF(items[0]), Py_XDECREF(items[1]);
+  return ok;
+}
+
+// One optional key of an exact dict: absent and None leave `out` empty. The lookup calls no
+// method of the record, so records of other types are read exactly as before.
+template <class T, class Read>
+bool read_optional(PyObject* dict, PyObject* key, const char* name, const core::Shape& shape, const char* advice,
+                   std::optional<T>& out, Read&& read_value) {
+  PyObject* value = PyDict_GetItemWithError(dict, key);
+  if (value == nullptr) return PyErr_Occurred() == nullptr;
+  if (value == Py_None) return true;
+  Py_INCREF(value);  // a number's __float__ may change the dict
+  const bool ok = read_value(value, out.emplace());
+  Py_DECREF(value);
+  if (ok) return true;
+  out.reset();
+  raise_caused_by_pending(std::string("bad ") + name + " on item " + core::quoted(shape.item) + " — give " + advice);
+  return false;
+}
+
+bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
+  if (!PyDict_CheckExact(mapping)) return true;
+  const auto read_span = [](PyObject* value, core::Span& span) {
+    return read_pair(
+        value, [&](PyObject* v) { return read(v, span.start); }, [&](PyObject* v) { return read(v, span.end); });
+  };
+  const auto read_motion = [](PyObject* value, core::Motion& motion) {
+    return read_pair(
+        value, [&](PyObject* v) { return read(v, motion.path); },
+        [&](PyObject* v) { return read_params(v, motion.params); });
+  };
+  return read_optional(mapping, state.span_key, "span", out, "(start, end), two numbers from 0 to 1", out.span,
+                       read_span) &&
+         read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
+                       read_motion);
+}
+
 }  // namespace
 
 bool read_shape(const State& state, PyObject* mapping, core::Shape& out) {
-  return read_record(mapping, shape_fields, state.shape_keys, "PyShape", out);
+  return read_record(mapping, shape_fields, state.shape_keys, "PyShape", out) && read_extension(state, mapping, out);
 }
 
 bool read_focus(const State& state, PyObject* mapping, core::Focus& out) {

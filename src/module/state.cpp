@@ -32,17 +32,21 @@ bool init_state(PyObject* module) {
   // The interpreter hands out zeroed state memory; placement-new gives it proper values.
   State& state = *new (PyModule_GetState(module)) State{};
   state.engine_error = PyErr_NewExceptionWithDoc(
-      "_morvanta.EngineError",
-      "The engine reached a state it considers impossible; the call was abandoned.",
+      "_morvanta.EngineError", "The engine reached a state it considers impossible; the call was abandoned.",
       PyExc_BaseException, nullptr);
   if (state.engine_error == nullptr) return false;
-  return intern_keys(shape_fields, state.shape_keys) && intern_keys(focus_fields, state.focus_keys);
+  state.span_key = PyUnicode_InternFromString("span");
+  state.motion_key = PyUnicode_InternFromString("motion");
+  return state.span_key != nullptr && state.motion_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
+         intern_keys(focus_fields, state.focus_keys);
 }
 
 int traverse_state(PyObject* module, visitproc visit, void* arg) {
   State* state = static_cast<State*>(PyModule_GetState(module));
   if (state == nullptr) return 0;
   Py_VISIT(state->engine_error);
+  Py_VISIT(state->span_key);
+  Py_VISIT(state->motion_key);
   if (int r = visit_all(state->shape_keys, visit, arg)) return r;
   return visit_all(state->focus_keys, visit, arg);
 }
@@ -51,6 +55,8 @@ int clear_state(PyObject* module) {
   State* state = static_cast<State*>(PyModule_GetState(module));
   if (state == nullptr) return 0;
   Py_CLEAR(state->engine_error);
+  Py_CLEAR(state->span_key);
+  Py_CLEAR(state->motion_key);
   clear_all(state->shape_keys);
   clear_all(state->focus_keys);
   return 0;

@@ -13,6 +13,8 @@ struct State {
   PyObject* engine_error = nullptr;
   std::array<PyObject*, shape_fields.size()> shape_keys{};
   std::array<PyObject*, focus_fields.size()> focus_keys{};
+  PyObject* span_key = nullptr;    // optional shape keys, read from exact dicts only
+  PyObject* motion_key = nullptr;
 };
 
 State& state_of(PyObject* module);

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
-#include "reconcile/ease.hpp"
 #include "core/quoted.hpp"
+#include "reconcile/ease.hpp"
 
 namespace morvanta::reconcile {
 
@@ -29,8 +31,7 @@ Animated<Vec2> linear(Vec2 a, Vec2 b) {
 // Accelerating parts square their progress first: the drop at t = 1 lands at
 // 10 + 40 * (u * u) = 49.999996 for u = 0.99999994, where (40 * u) * u would give 49.999992.
 Animated<Vec2> fall(Vec2 a, Vec2 b) {
-  return Animated<Vec2>::from_fn(
-      [a, b](float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * (t * t)}; });
+  return Animated<Vec2>::from_fn([a, b](float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * (t * t)}; });
 }
 
 Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
@@ -47,6 +48,22 @@ Animated<Vec2> lift_carry_drop(Vec2 a, Vec2 b, float clearance) {
     return along(carried, b, u * u);
   });
 }
+
+using Params = std::unordered_map<std::string, float>;
+
+// The path of that name from a to b; none for a name that is not a path.
+std::optional<Animated<Vec2>> named_path(std::string_view path, const Params& params, Vec2 a, Vec2 b) {
+  if (path == "straight") return straight(a, b);
+  if (path == "linear") return linear(a, b);
+  if (path == "fall") return fall(a, b);
+  if (path == "lift_carry_drop") {
+    const auto clearance = params.find("clearance");
+    return lift_carry_drop(a, b, clearance == params.end() ? 40.0f : clearance->second);
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view path_names = " — use \"straight\", \"linear\", \"fall\" or \"lift_carry_drop\"";
 
 const core::MotionRule* first_match(const std::vector<core::MotionRule>& rules, std::string_view name) {
   if (rules.empty()) return nullptr;
@@ -85,19 +102,34 @@ bool pattern_matches(std::u32string_view pattern, std::u32string_view name) {
   return j == pattern.size();
 }
 
-core::Result<Animated<Vec2>> motion_path(const std::vector<core::MotionRule>& rules, std::string_view name,
-                                         Vec2 a, Vec2 b) {
+core::Result<Animated<Vec2>> motion_path(const std::vector<core::MotionRule>& rules, std::string_view name, Vec2 a,
+                                         Vec2 b) {
   if (std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f) return Animated<Vec2>(a);
   const core::MotionRule* rule = first_match(rules, name);
-  if (!rule || rule->path == "straight") return straight(a, b);
-  if (rule->path == "linear") return linear(a, b);
-  if (rule->path == "fall") return fall(a, b);
-  if (rule->path == "lift_carry_drop") {
-    const auto clearance = rule->params.find("clearance");
-    return lift_carry_drop(a, b, clearance == rule->params.end() ? 40.0f : clearance->second);
+  if (!rule) return straight(a, b);
+  if (auto path = named_path(rule->path, rule->params, a, b)) return std::move(*path);
+  return std::unexpected("unknown motion path " + core::quoted(rule->path) + std::string(path_names));
+}
+
+core::Result<Animated<Vec2>> own_motion_path(const core::Motion& motion, std::string_view item, Vec2 a, Vec2 b) {
+  const std::string where = " on item " + core::quoted(item);
+  // Checked even while the item stands still: the author asked for this path by name.
+  auto path = named_path(motion.path, motion.params, a, b);
+  if (!path)
+    return std::unexpected("unknown motion path " + core::quoted(motion.path) + where + std::string(path_names));
+  const bool takes_clearance = motion.path == "lift_carry_drop";
+  const std::string* refused = nullptr;  // the first in name order, so the message is stable
+  for (const auto& entry : motion.params) {
+    if (takes_clearance && entry.first == "clearance") continue;
+    if (refused == nullptr || entry.first < *refused) refused = &entry.first;
   }
-  return std::unexpected("unknown motion path " + core::quoted(rule->path) +
-                         " — use \"straight\", \"linear\", \"fall\" or \"lift_carry_drop\"");
+  if (refused != nullptr) {
+    return std::unexpected("motion path " + core::quoted(motion.path) + where + " takes " +
+                           (takes_clearance ? "only \"clearance\"" : "no parameters") + ", not " +
+                           core::quoted(*refused));
+  }
+  if (std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f) return Animated<Vec2>(a);
+  return std::move(*path);
 }
 
 }  // namespace morvanta::reconcile

@@ -2,11 +2,12 @@
 
 #include <utility>
 
+#include "core/quoted.hpp"
 #include "reconcile/geometry.hpp"
 #include "reconcile/media.hpp"
 #include "reconcile/motion.hpp"
 #include "reconcile/paint.hpp"
-#include "core/quoted.hpp"
+#include "reconcile/span.hpp"
 
 namespace morvanta::reconcile {
 
@@ -22,7 +23,8 @@ Vec2 anchor_of(const core::Shape& shape) {
 
 core::Result<ItemAnimation> animate(const core::Shape& from, const core::Shape& to,
                                     const std::vector<core::MotionRule>& rules) {
-  auto pos = motion_path(rules, to.item, anchor_of(from), anchor_of(to));
+  auto pos = to.motion ? own_motion_path(*to.motion, to.item, anchor_of(from), anchor_of(to))
+                       : motion_path(rules, to.item, anchor_of(from), anchor_of(to));
   if (!pos) return std::unexpected(std::move(pos.error()));
   auto from_style = style(from);
   if (!from_style) return std::unexpected(std::move(from_style.error()));
@@ -59,12 +61,24 @@ core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, c
     return std::unexpected("item " + core::quoted(to.item) + " changed kind from " + core::quoted(from.kind) + " to " +
                            core::quoted(to.kind) + " — an Item keeps one shape kind");
   }
+  if (to.span) {
+    if (auto error = span_error(*to.span, to.item)) return std::unexpected(std::move(*error));
+  }
   auto item = animate(from, to, rules);
   if (!item) return std::unexpected(std::move(item.error()));
-  if (is_media_kind(to.kind)) return media_primitives(from, to, *item);
   std::vector<core::Primitive> out;
-  out.emplace_back(geometry(from, to));
-  apply(out.back(), *item);
+  if (is_media_kind(to.kind)) {
+    auto media = media_primitives(from, to, *item);
+    if (!media) return std::unexpected(std::move(media.error()));
+    out = std::move(*media);
+  } else {
+    out.emplace_back(geometry(from, to));
+    apply(out.back(), *item);
+  }
+  // The whole transition is the default window; leaving it alone keeps those values untouched.
+  if (to.span && *to.span != core::Span{}) {
+    for (core::Primitive& primitive : out) retime(primitive, *to.span);
+  }
   return out;
 }
 

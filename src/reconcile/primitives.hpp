@@ -30,6 +30,7 @@ struct ItemAnimation {
 void apply(core::Primitive& primitive, const ItemAnimation& item);
 
 // The item's primitives in drawing order, animating from `from` (t = 0) to `to` (t = 1).
+// The later shape's `span` and `motion`, when present, time and route this transition.
 core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
                                                       const std::vector<core::MotionRule>& rules);
 

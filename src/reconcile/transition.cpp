@@ -34,6 +34,15 @@ Shape faded(const Shape& shape) {
   return copy;
 }
 
+// A leaving item has no shape in the later scene, so no span or motion of its own there: the
+// ones its earlier shape carries belonged to the transition before.
+Shape leaving(const Shape& shape) {
+  Shape copy = faded(shape);
+  copy.span.reset();
+  copy.motion.reset();
+  return copy;
+}
+
 // The drawing order: one entry per shape of both scenes, by layer and then by name byte-wise.
 // A name that still shows up more than once (its layer changed, or a scene repeats it) is
 // drawn once, at its last position: drawing the same item twice would double a translucent
@@ -70,7 +79,7 @@ core::Result<core::Scene> build_segment(const core::SceneShapes& previous, const
     const Shape* to = find(after, entry->item);
     auto built = from && to ? primitives(*from, *to, rules)
                  : to       ? primitives(faded(*to), *to, rules)
-                            : primitives(*from, faded(*from), rules);
+                            : primitives(*from, leaving(*from), rules);
     if (!built) return std::unexpected(std::move(built.error()));
     for (core::Primitive& primitive : *built) scene.nodes.emplace_back(std::move(primitive));
   }

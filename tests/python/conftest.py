@@ -10,6 +10,18 @@ SHAPE_FIELDS = ["item", "kind", "x", "y", "x2", "y2", "w", "h", "r", "color", "e
 FOCUS_FIELDS = ["names", "pad", "min_size", "fixed"]
 
 
+class Recording(dict):
+    """A dict subclass that logs every key it is asked for."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.asked = []
+
+    def __getitem__(self, key):
+        self.asked.append(key)
+        return super().__getitem__(key)
+
+
 def valid_shape(**changes):
     """A red rectangle with every one of the 21 fields, then `changes` applied."""
     shape = dict(item="box", kind="rect", x=100.0, y=100.0, x2=0.0, y2=0.0, w=80.0, h=60.0,

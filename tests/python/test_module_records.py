@@ -5,7 +5,7 @@ import collections
 
 import pytest
 
-from conftest import FOCUS_FIELDS, SHAPE_FIELDS, valid_focus, valid_shape
+from conftest import FOCUS_FIELDS, SHAPE_FIELDS, Recording, valid_focus, valid_shape
 from morvanta import _morvanta
 
 ACCEPTED = "scale must be positive"
@@ -27,18 +27,6 @@ def type_error(**arguments):
         render(**arguments)
     assert type(caught.value) is TypeError
     return caught.value
-
-
-class Recording(dict):
-    """A mapping that logs every key it is asked for."""
-
-    def __init__(self, *args, **kwargs):
-        super().__init__(*args, **kwargs)
-        self.asked = []
-
-    def __getitem__(self, key):
-        self.asked.append(key)
-        return super().__getitem__(key)
 
 
 class LookupRaises(dict):

@@ -1,0 +1,83 @@
+"""The optional shape keys `span` and `motion`: read from plain dicts only, after the 21
+fields; explanations without them draw exactly as before."""
+import pytest
+
+from conftest import SHAPE_FIELDS, Recording
+from morvanta import _morvanta
+from test_render_support import box, mixed_scenes, pixel, read_png
+
+RED = (255, 0, 0, 255)
+
+
+def still(tmp_path, scenes, seconds, rules=()):
+    out = tmp_path / "still.png"
+    _morvanta.render_frame_png(scenes, [], list(rules), [1.0] * (len(scenes) - 1), seconds, str(out))
+    return out.read_bytes()
+
+
+def rgba(tmp_path, scenes, seconds, rules=()):
+    still(tmp_path, scenes, seconds, rules)
+    return read_png(tmp_path / "still.png")[3]
+
+
+def with_keys(scenes, **keys):
+    return [[dict(s, **keys) for s in scene] for scene in scenes]
+
+
+def test_records_without_the_keys_or_with_neutral_ones_draw_bit_for_bit_alike(tmp_path):
+    scenes = mixed_scenes()
+    for seconds in (0.3, 1.5):
+        plain = still(tmp_path, scenes, seconds)
+        assert still(tmp_path, with_keys(scenes, span=None, motion=None), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0)), seconds) == plain
+        # Only exact dicts have the keys: a subclass is asked for the 21 fields and nothing more.
+        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {})) for s in scene] for scene in scenes]
+        assert still(tmp_path, asking, seconds) == plain
+        assert all(s.asked == SHAPE_FIELDS for scene in asking for s in scene)
+
+
+def test_a_span_holds_the_item_until_its_window_opens(tmp_path):
+    scenes = [[box(100.0)], [dict(box(300.0), span=(0.5, 1.0))]]
+    held = rgba(tmp_path, scenes, 0.4)
+    assert pixel(held, 1280, 100, 360) == RED and pixel(held, 1280, 200, 360) != RED
+    assert pixel(rgba(tmp_path, scenes, 0.75), 1280, 200, 360) == RED  # halfway through its window
+
+
+def test_an_own_motion_replaces_the_rules(tmp_path):
+    moved = [[box(100.0)], [dict(box(300.0), y=560.0, motion=("fall", {}))]]
+    fallen = rgba(tmp_path, moved, 0.5, rules=[("*", "zigzag", {})])
+    assert pixel(fallen, 1280, 200, 410) == RED  # (200, 360 + 200 × 0.25)
+
+
+BAD_VALUES = [
+    ("span", "0.5", "'str' object cannot be converted to a list"),
+    ("span", 0.5, "'float' object cannot be converted to 'Sequence'"),
+    ("span", (0.5,), "expected 2 values, got 1"),
+    ("span", (0.5, "1"), "must be real number, not str"),
+    ("motion", ("fall",), "expected 2 values, got 1"),
+    ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
+    ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+]
+ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})"}
+
+
+@pytest.mark.parametrize("key, value, cause", BAD_VALUES)
+def test_values_of_the_wrong_type_name_the_item(tmp_path, key, value, cause):
+    scenes = [[box(100.0)], [dict(box(300.0), **{key: value})]]
+    with pytest.raises(TypeError) as raised:
+        still(tmp_path, scenes, 0.5)
+    assert str(raised.value) == f"argument 'scenes': bad {key} on item \"box\" — give {ADVICE[key]}"
+    assert cause in str(raised.value.__cause__)
+
+
+@pytest.mark.parametrize("extra, message", [
+    (dict(span=(0.75, 0.25)), 'span (0.75, 0.25) on item "box" — give 0 ≤ start ≤ end ≤ 1'),
+    (dict(motion=("hop", {})), 'unknown motion path "hop" on item "box" — use "straight", "linear", '
+                               '"fall" or "lift_carry_drop"'),
+    (dict(motion=("fall", {"clearance": 2})),
+     'motion path "fall" on item "box" takes no parameters, not "clearance"'),
+])
+def test_values_out_of_range_name_the_item(tmp_path, extra, message):
+    with pytest.raises(ValueError) as raised:
+        still(tmp_path, [[box(100.0)], [dict(box(100.0), **extra)]], 0.5)
+    assert str(raised.value) == message
