@@ -24,13 +24,17 @@ from . import _morvanta  # noqa: F401
 from ._morvanta import ease, measure, measure_formula
 from ._version import __version__
 from .cli import main
+from .colors import resolve_color
+from .compose import Arrow, Group, Label
 from .explanation import MOTION_PATHS, Explanation
 from .item import Item, Shape
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+from .layout import align, arrange, next_to
 from .output import ExportError
 
 __all__ = [
     "Explanation", "Item", "Shape", "MOTION_PATHS",
     "Rect", "Circle", "Line", "Polygon", "Curve", "Arc", "Text", "Formula", "Svg", "Image",
+    "Group", "Arrow", "Label", "next_to", "align", "arrange", "resolve_color",
     "ease", "measure", "measure_formula", "main", "ExportError", "__version__",
 ]

@@ -17,7 +17,7 @@ from typing import Sequence
 from . import progress
 from ._version import __version__
 from .explanation import Explanation
-from .output import message_of, positive
+from .output import message_of, positive, video_file
 from .script import load_explanation
 from .viewer import open_file
 
@@ -155,6 +155,8 @@ def main(explanation: Explanation | None = None, argv: Sequence[str] | None = No
             suffix = ".mp4" if arguments.command == "render" else ".png"
             arguments.output = Path(script).stem + suffix
     try:
+        if arguments.command == "render":
+            video_file(arguments.output)  # before the script runs: nothing to wait for
         if explanation is None:
             what = arguments.script
             explanation = load_explanation(arguments.script)

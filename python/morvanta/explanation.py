@@ -2,29 +2,75 @@
 from __future__ import annotations
 
 import copy
+import difflib
+import math
 import os
 from pathlib import Path
-from typing import Any, Iterable, Iterator, TypeVar
+from typing import Any, Iterable, Iterator, Mapping, TypeVar
 
 from . import _morvanta
+from .blame import where
+from .bounds import union_of
+from .camera import Camera
+from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
-                     shrink)
+                     shrink, still_frame, video_file)
+from .timeline import Motion, Record, Snapshot, Span, engine_scenes
 
 MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
+# The parameters each motion path reads.
+PATH_PARAMS = {"straight": (), "linear": (), "fall": (), "lift_carry_drop": ("clearance",)}
+# A turn plays as steps of at most this many degrees, so the turning items stay rigid.
+TURN_STEP = 15.0
 
 ItemT = TypeVar("ItemT", bound=Item)
-Named = str | Item
+Named = str | Item | Group
 
 
-def _name_of(value: Named) -> str:
+def _name_of(value: str | Item) -> str:
     if isinstance(value, Item):
         return value.name
     if not isinstance(value, str):
         raise TypeError(f"expected an item or an item name, not {type(value).__name__}")
     return value
+
+
+def _motion(path: str, params: Mapping[str, object]) -> Motion:
+    """A checked (path, params) pair: known path, numeric parameters that path reads."""
+    if path not in MOTION_PATHS:
+        raise ValueError(f"unknown motion path {path!r} — use "
+                         f"{', '.join(repr(p) for p in MOTION_PATHS)}")
+    values = {}
+    for key, value in params.items():
+        if key not in PATH_PARAMS[path]:
+            takes = PATH_PARAMS[path]
+            raise TypeError(f"motion path {path!r} takes "
+                            f"{'only ' + ', '.join(map(repr, takes)) if takes else 'no parameters'}"
+                            f", not {key!r}")
+        if isinstance(value, bool) or not isinstance(value, (int, float)):
+            raise TypeError(f"motion parameter {key!r} must be a number, not "
+                            f"{type(value).__name__}")
+        values[key] = float(value)
+    return path, values
+
+
+def _span(owner: str, value: object) -> Span:
+    try:
+        start, end = (float(v) for v in value)  # type: ignore[union-attr]
+    except (TypeError, ValueError):
+        raise TypeError(f"{owner} must be a pair (start, end) of fractions of the event, not "
+                        f"{value!r}") from None
+    if not 0 <= start <= end <= 1:
+        raise ValueError(f"{owner} is ({start:g}, {end:g}) — give fractions of the event with "
+                         "0 ≤ start ≤ end ≤ 1, e.g. (0, 0.5) for its first half")
+    return start, end
+
+
+def ease(t: float) -> float:
+    return _morvanta.ease(t)
 
 
 class Explanation:
@@ -42,25 +88,26 @@ class Explanation:
 
     Between two recorded scenes every item moves, resizes, recolours and fades on its own;
     items that appear fade in, items that are removed fade out. An item whose content
-    changes (a text's characters, a formula, a file) fades from the old content to the new.
+    changes (a text's characters, a formula, a file) fades out and back in with the new one.
     """
 
     def __init__(self, width: float = 1280, height: float = 720) -> None:
         self._width = positive("width", width)
         self._height = positive("height", height)
         self._stage: dict[str, Item] = {}
+        self._groups: dict[str, Group] = {}
         self._rules: list[Rule] = []
-        self._pending_focus: tuple[tuple[str, ...], float, float, tuple[str, ...]] | None = None
-        self._scenes: list[list[Shape]] = []
-        self._cameras: list[Focus | None] = []
+        self._camera: Camera | None = None
+        self._snapshots: list[Snapshot] = []
         self._durations: list[float] = []
-        # Per item name: the content generation, and (kind, content, recorded name) last recorded.
+        self._routes: dict[str, Motion] = {}
+        # Per item part: the content generation, and (kind, content, recorded name) last recorded.
         self._generation: dict[str, int] = {}
         self._last: dict[str, tuple[str, str, str]] = {}
 
     def __repr__(self) -> str:
         return (f"Explanation({self._width:g} × {self._height:g}, {len(self._stage)} items on "
-                f"stage, {len(self._scenes)} scenes recorded)")
+                f"stage, {len(self._snapshots)} scenes recorded)")
 
     @property
     def width(self) -> float:
@@ -81,19 +128,47 @@ class Explanation:
         if item.name in self._stage:
             raise ValueError(f"an item named {item.name!r} is already on the stage — a name "
                              "identifies one item from scene to scene")
+        object.__setattr__(item, "_removed_at", None)
         self._stage[item.name] = item
         return item
 
-    def remove(self, *items: Named) -> None:
-        """Takes items (objects or names) off the stage; they fade out in the next event."""
-        names = [_name_of(item) for item in items]
+    def remove(self, *items: str | Item | Group) -> None:
+        """Takes items (objects, names or groups) off the stage; they fade out in the next
+        event. Labels and arrows attached to them go too."""
+        names = [n for item in items for n in self._names(item, "remove")]
+        gone = set(names)
+        names += [n for n, i in self._stage.items() if n not in gone and self._follows(i, gone)]
+        spot = where()
+        for name in names:
+            object.__setattr__(self._stage.pop(name), "_removed_at", spot)
+
+    @staticmethod
+    def _follows(item: Item, names: set[str]) -> bool:
+        if isinstance(item, Label):
+            return item.on.name in names
+        if isinstance(item, Arrow):
+            return any(isinstance(e, Item) and e.name in names for e in (item.start, item.end))
+        return False
+
+    def _missing(self, name: str, action: str) -> KeyError:
+        near = difflib.get_close_matches(name, list(self._stage), n=3)
+        hint = f" — did you mean {' or '.join(map(repr, near))}?" if near else ""
+        return KeyError(f"{action}: no item named {name!r} on the stage{hint}")
+
+    def _names(self, value: str | Item | Group, action: str) -> list[str]:
+        """Stage names of an item, a group's items or a name, each checked to be on stage."""
+        if isinstance(value, Group):
+            names = [i.name for i in value.items]
+        else:
+            names = [_name_of(value)]
         for name in names:
             if name not in self._stage:
-                raise KeyError(f"no item named {name!r} on the stage")
-        for name in names:
-            del self._stage[name]
+                raise self._missing(name, action)
+        return names
 
     def __getitem__(self, name: str) -> Item:
+        if name not in self._stage:
+            raise self._missing(name, f"ex[{name!r}]")
         return self._stage[name]
 
     def __contains__(self, item: object) -> bool:
@@ -141,7 +216,8 @@ class Explanation:
         return self._create(Arc, name, fields)
 
     def text(self, name: str, text: str = "", **fields: Any) -> Text:
-        """A line of ``text`` centred on (x, y), ``size`` tall."""
+        """A line of ``text`` ``size`` tall, centred on y; x is its centre, or with
+        ``anchor="left"`` or ``"right"`` that end."""
         return self._create(Text, name, fields, text)
 
     def formula(self, name: str, latex: str, **fields: Any) -> Formula:
@@ -158,9 +234,32 @@ class Explanation:
         """A PNG or JPEG file centred on (x, y), fitted into ``w`` × ``h`` (0: free side)."""
         return self._create(Image, name, fields, path)
 
+    def arrow(self, name: str, start: End, end: End, **style: Any) -> Arrow:
+        """An arrow from ``start`` to ``end``, each an item or an (x, y) point; at items it stops
+        ``gap`` (6) short of their outline, and it follows them from scene to scene. Also
+        ``width`` (3), ``head`` (14, 0 for none), ``color``, ``opacity``, ``layer``."""
+        return self.add(Arrow(name, start, end, **style))
+
+    def label(self, name: str, text: str, on: Item, **style: Any) -> Label:
+        """Text attached to the item ``on``, following it: ``side`` "above" (the default),
+        "below", "left", "right" or "center" (the default on lines and arrows, at their
+        middle), ``gap`` (8), ``size`` (22), ``color``, and ``pill`` — a colour for a rounded
+        plate behind the text, readable over lines. It fades with its item."""
+        if isinstance(on, Item) and on.name not in self._stage:
+            raise self._missing(on.name, f"label({name!r}, on=...)")
+        return self.add(Label(name, text, on, **style))
+
+    def group(self, name: str, *items: str | Item, stagger: float = 0.0) -> Group:
+        """Items that move, fade, recolour, scale and turn as one (see `Group`)."""
+        if name in self._groups:
+            raise ValueError(f"a group named {name!r} already exists")
+        group = Group(name, [self[_name_of(i)] for i in items], stagger)
+        self._groups[name] = group
+        return group
+
     # Rules and camera ------------------------------------------------------------------------
 
-    def motion(self, pattern: Named, path: str, **params: float) -> None:
+    def motion(self, pattern: str | Item, path: str, **params: float) -> None:
         """How moving items travel: items whose name matches ``pattern`` (``*`` any run of
         characters, ``?`` one) follow ``path``, one of "straight" (eased, the default),
         "linear", "fall" and "lift_carry_drop" (param ``clearance``, default 40).
@@ -172,95 +271,209 @@ class Explanation:
         >>> ex.rules
         [('box*', 'lift_carry_drop', {'clearance': 60.0})]
         """
-        if path not in MOTION_PATHS:
-            raise ValueError(f"unknown motion path {path!r} — use "
-                             f"{', '.join(repr(p) for p in MOTION_PATHS)}")
-        values = {}
-        for key, value in params.items():
-            if isinstance(value, bool) or not isinstance(value, (int, float)):
-                raise TypeError(f"motion parameter {key!r} must be a number, not "
-                                f"{type(value).__name__}")
-            values[key] = float(value)
+        path, values = _motion(path, params)
         self._rules.append((_name_of(pattern), path, values))
 
-    def focus(self, *names: Named, pad: float = 40.0, min_size: float = 0.0,
-              fixed: Iterable[Named] = ()) -> None:
-        """Points the camera of the next recorded scene (and only that one) at ``names``.
+    def route(self, item: str | Item | Group, path: str, **params: float) -> None:
+        """The motion path of ``item`` (and what follows it) in the next event only,
+        whatever the rules say."""
+        motion = _motion(path, params)
+        for name in self._names(item, "route"):
+            self._routes[name] = motion
+
+    def swap(self, a: str | Item | Group, b: str | Item | Group,
+             clearance: float | None = None) -> None:
+        """Exchanges the places of two items (or groups) in the next event: ``a`` goes over,
+        ``b`` under, so they never collide; ``clearance`` defaults to the taller one's height."""
+        boxes = [self._box(x, "swap") for x in (a, b)]
+        (ax, ay), (bx, by) = boxes[0].center, boxes[1].center
+        if clearance is None:
+            clearance = max(boxes[0].height, boxes[1].height) + 10.0
+        self._move(a, bx - ax, by - ay)
+        self._move(b, ax - bx, ay - by)
+        self.route(a, "lift_carry_drop", clearance=clearance)
+        self.route(b, "lift_carry_drop", clearance=-(clearance + abs(ay - by)))
+
+    def _box(self, value: str | Item | Group, action: str):
+        return union_of(item_box(self._stage[n]) for n in self._names(value, action))
+
+    def _move(self, value: str | Item | Group, dx: float, dy: float) -> None:
+        if isinstance(value, Group):
+            value.x, value.y = value.x + dx, value.y + dy
+        else:
+            shift(self[_name_of(value)], dx, dy)
+
+    def focus(self, *names: str | Item | Group, pad: float = 40.0, min_size: float = 0.0,
+              fixed: Iterable[str | Item] = ()) -> None:
+        """Points the camera at ``names`` from the next recorded scene on, until changed;
+        ``focus()`` with no names shows the whole frame again.
 
         The camera zooms in until the box around those items, with ``pad`` on every side, fills
-        the frame, never below ``min_size`` per side and never zooming out. Items whose name
-        starts with an entry of ``fixed`` (captions, titles) stay where they are.
+        the part of the frame that the ``fixed`` items leave free (never below ``min_size`` per
+        side, never zooming out), and follows them as they move. Items whose name starts with
+        an entry of ``fixed`` (captions, titles) stay where they are.
         """
-        self._pending_focus = (tuple(_name_of(n) for n in names), float(pad), float(min_size),
-                               tuple(_name_of(f) for f in fixed))
+        if not names:
+            self._camera = None
+            return
+        stage = [n for value in names for n in self._names(value, "focus")]
+        self._camera = Camera(tuple(stage), positive("pad", pad) if pad else 0.0,
+                              float(min_size), tuple(_name_of(f) for f in fixed), where())
 
     # Recording --------------------------------------------------------------------------------
 
     def opening(self) -> None:
         """Records the stage as the opening scene; call it once, before the first event."""
-        if self._scenes:
+        if self._snapshots:
             raise RuntimeError("the opening scene is already recorded — record each later "
                                "step with event(seconds)")
-        self._record()
+        self._snapshots.append(self._snapshot())
 
-    def event(self, duration: float) -> None:
+    def event(self, duration: float, stagger: float = 0.0,
+              spans: Mapping[str | Item | Group, tuple[float, float]] | None = None) -> None:
         """Records the stage as the scene after an event that plays for ``duration`` seconds.
 
-        A duration of 0 is a cut: the scene replaces the previous one without a transition.
+        A duration of 0 is a cut. ``stagger`` (seconds) makes the items that appear in this
+        event fade in one after another, in the order they were added; ``spans`` gives items
+        their own part of the event, as fractions: ``{box: (0, 0.5)}`` moves the box in the
+        first half only.
         """
-        if not self._scenes:
+        duration = self._duration(duration)
+        stagger = self._stagger("stagger", stagger, duration)
+        own = {name: _span(f"spans[{name!r}]", value) for key, value in (spans or {}).items()
+               for name in self._names(key, "event(spans=...)")}
+        snap = self._snapshot()
+        before = self._snapshots[-1]
+        if stagger:
+            entering = [n for n, r in snap.records.items()
+                        if n not in before.records and n not in snap.replaced]
+            self._stagger_spans(snap, [[n] for n in entering], stagger, duration)
+        for group in self._groups.values():
+            if group.stagger:
+                changed = [[n for n, r in snap.records.items() if r.stage == item.name and
+                            (n not in before.records or before.records[n].shape != r.shape)]
+                           for item in group.items]
+                self._stagger_spans(snap, [c for c in changed if c], group.stagger, duration)
+        self._apply(snap, own, snap.spans)
+        self._apply(snap, self._routes, snap.motions)
+        self._routes = {}
+        self._snapshots.append(snap)
+        self._durations.append(duration)
+
+    def wait(self, duration: float) -> None:
+        """Holds the last recorded scene for ``duration`` seconds; changes made on the stage
+        since then wait for the next event."""
+        duration = self._duration(duration)
+        self._snapshots.append(self._snapshots[-1].held())
+        self._durations.append(duration)
+
+    def turn(self, group: Group, degrees: float, duration: float) -> None:
+        """Turns a group rigidly by ``degrees`` (clockwise) about its origin over ``duration``
+        seconds, in steps of at most 15°, so it stays rigid while it turns (a single event
+        would carry each item along a straight chord). Changes made to other items play in
+        the first step; then they hold still."""
+        if not isinstance(group, Group):
+            raise TypeError(f"turn() turns a group, not {type(group).__name__}")
+        duration = self._duration(duration)
+        degrees = float(degrees)
+        steps = max(1, math.ceil(abs(degrees) / TURN_STEP))
+        start = group.rotate
+        members = {item.name for item in group.items}
+        members |= {n for n, i in self._stage.items() if self._follows(i, members)}
+        for step in range(1, steps + 1):
+            group.rotate = start + degrees * ease(step / steps)
+            snap = self._snapshot(members if step > 1 else None)
+            snap.motions = {n: ("linear", {}) for n, r in snap.records.items() if r.stage in members}
+            self._snapshots.append(snap)
+            self._durations.append(duration / steps)
+
+    def _duration(self, duration: float) -> float:
+        if not self._snapshots:
             raise RuntimeError("record the opening scene with opening() before the first "
                                "event(seconds)")
         if isinstance(duration, bool) or not isinstance(duration, (int, float)) or \
                 not 0 <= duration < float("inf"):
             raise ValueError(f"an event lasts a finite number of seconds ≥ 0, not {duration!r}")
-        self._record()
-        self._durations.append(float(duration))
+        return float(duration)
 
-    def _record(self) -> None:
-        scene: list[Shape] = []
-        recorded: dict[str, tuple[str, str, str]] = {}
+    @staticmethod
+    def _stagger(what: str, value: float, duration: float) -> float:
+        if isinstance(value, bool) or not isinstance(value, (int, float)) or not value >= 0:
+            raise ValueError(f"{what} is a delay in seconds ≥ 0, not {value!r}")
+        return float(value)
+
+    @staticmethod
+    def _stagger_spans(snap: Snapshot, batches: list[list[str]], stagger: float,
+                       duration: float) -> None:
+        """One window per batch, each starting `stagger` seconds after the one before, all of
+        one length and the last ending with the event."""
+        if len(batches) < 2 or duration <= 0:
+            return
+        step = stagger / duration
+        length = 1.0 - step * (len(batches) - 1)
+        if length <= 0.05:
+            raise ValueError(f"{len(batches)} items {stagger:g} s apart do not fit in an event "
+                             f"of {duration:g} s — shorten the stagger to at most "
+                             f"{duration * 0.95 / (len(batches) - 1):.3g} s or lengthen the event")
+        for k, batch in enumerate(batches):
+            for name in batch:
+                snap.spans.setdefault(name, (k * step, k * step + length))
+
+    def _apply(self, snap: Snapshot, by_stage: Mapping[str, Any], out: dict[str, Any]) -> None:
+        """Gives each recorded shape the value of its item, or of the item it follows."""
+        for name, record in snap.records.items():
+            item = self._stage.get(record.stage)
+            owner = record.stage
+            if owner not in by_stage and isinstance(item, Label):
+                owner = item.on.name
+            if owner in by_stage:
+                out[name] = by_stage[owner]
+
+    def _snapshot(self, fresh: set[str] | None = None) -> Snapshot:
+        """The stage as records; with `fresh`, only those items are read again and the rest
+        is held as last recorded."""
+        last = self._snapshots[-1] if self._snapshots else None
+        records: dict[str, Record] = {}
+        replaced: dict[str, str] = {}
+        recorded: dict[str, tuple[str, str, str]] = dict(self._last) if fresh is not None else {}
         for item in self._stage.values():
-            shape = item.shape()
-            name, kind, content = item.name, shape["kind"], shape["text"]
-            generation = self._generation.get(name, 0)
-            last = self._last.get(name)
-            # The engine shows an item's earlier content for a whole transition; a new name for
-            # new content makes the old fade out and the new fade in during this very event.
-            if last is not None and last[:2] != (kind, content):
-                generation += 1
-            self._generation[name] = generation
-            if generation:
-                shape["item"] = f"{name}{GENERATION_MARK}{generation}"
-            recorded[name] = (kind, content, shape["item"])
-            scene.append(shape)
-        camera = self._camera(recorded)
-        self._scenes.append(scene)
-        self._cameras.append(camera)
+            if fresh is not None and item.name not in fresh and last is not None:
+                records.update({n: r for n, r in last.records.items() if r.stage == item.name})
+                continue
+            for suffix, shape in item.records():
+                part = f"{item.name}{GENERATION_MARK}{suffix}" if suffix else item.name
+                kind, content = shape["kind"], shape["text"]
+                generation = self._generation.get(part, 0)
+                previous = self._last.get(part)
+                # The engine shows an item's earlier content for a whole transition; a new name
+                # for new content lets the old fade out and the new fade in during this event.
+                if previous is not None and previous[:2] != (kind, content):
+                    generation += 1
+                    replaced[f"{part}{GENERATION_MARK}{generation}"] = previous[2]
+                self._generation[part] = generation
+                if generation:
+                    shape["item"] = f"{part}{GENERATION_MARK}{generation}"
+                else:
+                    shape["item"] = part
+                recorded[part] = (kind, content, shape["item"])
+                records[shape["item"]] = Record(shape, item.name, part)
         self._last = recorded
-        self._pending_focus = None
-
-    def _camera(self, recorded: dict[str, tuple[str, str, str]]) -> Focus | None:
-        if self._pending_focus is None:
-            return None
-        names, pad, min_size, fixed = self._pending_focus
-        for name in names:
-            if name not in recorded:
-                raise ValueError(f"focus names {name!r}, which is not on the stage")
-        return {"names": [recorded[name][2] for name in names], "pad": pad,
-                "min_size": min_size, "fixed": list(fixed)}
+        replaced = {new: old for new, old in replaced.items() if new in records}
+        return Snapshot(records, self._camera, replaced=replaced)
 
     # What was recorded ------------------------------------------------------------------------
 
     @property
     def scenes(self) -> list[list[Shape]]:
-        """The recorded scenes (a copy): the opening scene, then one per event."""
-        return copy.deepcopy(self._scenes)
+        """The scenes as the engine draws them (a copy): the opening scene, then one per
+        event, framed by the camera, with the invisible copies that let appearing and leaving
+        items travel with it and each shape's own ``span`` and ``motion`` for its event."""
+        return engine_scenes(copy.deepcopy(self._snapshots), self._width, self._height)
 
     @property
     def cameras(self) -> list[Focus | None]:
-        """The camera focus of each recorded scene, or None (a copy)."""
-        return copy.deepcopy(self._cameras)
+        """The engine's cameras: all None, as the scenes come framed already."""
+        return [None] * len(self._snapshots)
 
     @property
     def rules(self) -> list[Rule]:
@@ -285,9 +498,10 @@ class Explanation:
         if not self._durations:
             raise RuntimeError("nothing to render yet — record the opening scene with "
                                "opening(), then at least one event(seconds)")
+        scenes, cameras = self.scenes, self.cameras
         if scale < 1:
-            return *shrink(self._scenes, self._cameras, self._rules, scale), scale, 1.0
-        return self._scenes, self._cameras, self._rules, 1.0, scale
+            return *shrink(scenes, cameras, self._rules, scale), scale, 1.0
+        return scenes, cameras, self._rules, 1.0, scale
 
     def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1) -> Path:
         """Renders the explanation to an H.264 video at ``path`` through ``ffmpeg``.
@@ -297,6 +511,7 @@ class Explanation:
         encoder fails, `ExportError` says what happened in plain words.
         """
         fps, scale = positive("fps", fps), positive("scale", scale)
+        video_file(path)
         scenes, cameras, rules, k, engine_scale = self._drawn(scale)
         even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
         encoder()
@@ -325,6 +540,12 @@ class Explanation:
         """Writes the frame at ``seconds`` into the video as a PNG at ``path``; returns it."""
         scale = positive("scale", scale)
         scenes, cameras, rules, k, engine_scale = self._drawn(scale)
+        # The end is the engine's single-precision sum of the events: allow for its rounding.
+        if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or \
+                not 0 <= seconds <= self.duration * (1 + 1e-6):
+            raise ValueError(f"{seconds!r} s is outside the video, which runs from 0 to "
+                             f"{self.duration:g} s — pick a moment in that range")
+        still_frame(self._width * k * engine_scale, self._height * k * engine_scale)
         out = output_file(path)
         _morvanta.render_frame_png(scenes, cameras, rules, self._durations, seconds, out,
                                    width=self._width * k, height=self._height * k,

@@ -11,6 +11,9 @@ import os
 from dataclasses import KW_ONLY, dataclass, fields
 from typing import Any, Callable, ClassVar, Sequence, TypeAlias
 
+from .colors import resolve_color
+from .glyphs import warn_missing
+
 Points: TypeAlias = tuple[tuple[float, float], ...]
 """Vertices of a polygon or curve: (dx, dy) offsets from the item's (x, y)."""
 
@@ -75,14 +78,83 @@ def _points(owner: str, value: object) -> Points:
     return tuple(pairs)
 
 
+def _size(owner: str, value: object) -> float:
+    number = _number(owner, value)
+    if number < 0:
+        raise ValueError(f"{owner} is a size and cannot be negative, not {value!r} — mirror an "
+                         "item with a negative scale_x or scale_y instead")
+    return number
+
+
+def _fraction(owner: str, value: object) -> float:
+    number = _number(owner, value)
+    if not 0 <= number <= 1:
+        raise ValueError(f"{owner} runs from 0 (invisible) to 1 (fully shown), not {value!r}")
+    return number
+
+
+def _own_or_color(owner: str, value: object) -> str:
+    return "" if value == "" else resolve_color(owner, value)
+
+
+PIVOTS = ("center", "top", "bottom", "left", "right")
+
+
+def _pivot(owner: str, value: object) -> str:
+    name = _string(owner, value)
+    if name not in PIVOTS:
+        raise ValueError(f"{owner}: unknown pivot {name!r} — use {', '.join(map(repr, PIVOTS))}")
+    return name
+
+
+def _upright(owner: str, value: object) -> float:
+    if _number(owner, value) != 0:
+        raise ValueError(f"{owner}: text is always drawn upright, so it cannot be turned — only "
+                         "its position follows a turning group; use an image or a drawn shape "
+                         "to show turned lettering")
+    return 0.0
+
+
+ANCHORS = ("left", "center", "right")
+
+
+def _anchor(owner: str, value: object) -> str:
+    name = _string(owner, value)
+    if name not in ANCHORS:
+        raise ValueError(f"{owner}: unknown anchor {name!r} — x is the text's "
+                         f"{', '.join(map(repr, ANCHORS))} end")
+    return name
+
+
+def _words(owner: str, value: object) -> str:
+    text = _string(owner, value)
+    warn_missing(owner, text)
+    return text
+
+
 # Converters by annotation; annotations are strings under `from __future__ import annotations`.
 _CONVERTERS: dict[str, Callable[[str, object], Any]] = {
     "float": _number, "int": _integer, "str": _string, "bool": _flag, "Points": _points,
-    "FilePath": _file,
+    "FilePath": _file, "Size": _size, "Fraction": _fraction, "Color": resolve_color,
+    "OwnOrColor": _own_or_color, "PivotName": _pivot, "Upright": _upright,
+    "AnchorName": _anchor, "Words": _words,
 }
 
 FilePath: TypeAlias = str
 """A file path; ``os.PathLike`` values are accepted and kept as str."""
+Size: TypeAlias = float
+"""A length that cannot be negative."""
+Fraction: TypeAlias = float
+"""A number from 0 to 1 (opacity, reveal)."""
+Color: TypeAlias = str
+"""A CSS colour name, "#rgb" or "#rrggbb"; kept in the engine's spelling."""
+OwnOrColor: TypeAlias = str
+"""A colour, or "" for a drawing that keeps its own colours."""
+PivotName: TypeAlias = str
+Upright: TypeAlias = float
+AnchorName: TypeAlias = str
+Words: TypeAlias = str
+"""Text to draw; characters no carried font has are warned about once."""
 
 
 @dataclass(eq=False)
@@ -98,20 +170,34 @@ class Item:
     _: KW_ONLY
     x: float = 0.0
     y: float = 0.0
-    opacity: float = 1.0
+    opacity: Fraction = 1.0
     layer: int = 0
 
+    def _guard(self, attr: str) -> None:
+        """Refuses edits to an item that was taken off the stage: they would show nowhere."""
+        removed = self.__dict__.get("_removed_at")
+        if removed is not None:
+            raise RuntimeError(f"{self.name!r} was taken off the stage at {removed}, so changing "
+                               f"its {attr} would show nowhere — put it back with ex.add(item) "
+                               "first, or make a new item")
+
     def __setattr__(self, attr: str, value: object) -> None:
+        self._guard(attr)
         convert = _field_converters(type(self)).get(attr)
         if convert is None:
-            raise AttributeError(f"{type(self).__name__} has no field {attr!r} — its fields are "
+            raise AttributeError(f"{self._shown()} has no field {attr!r} — its fields are "
                                  f"{', '.join(field_names(type(self)))}")
         if attr == "name":
             if "name" in self.__dict__:
                 raise AttributeError("an item's name cannot change — remove the item and add "
                                      "a new one")
             check_name(value)
-        object.__setattr__(self, attr, convert(f"{type(self).__name__}.{attr}", value))
+        object.__setattr__(self, attr, convert(f"{self._shown()}.{attr}", value))
+
+    @classmethod
+    def _shown(cls) -> str:
+        """The class name authors know this item by, for messages."""
+        return cls.__dict__.get("shown", cls.__name__)
 
     def shape(self) -> Shape:
         """The item as the engine's shape record: all 21 fields, unused ones at neutral values.
@@ -130,6 +216,11 @@ class Item:
 
     def _fill(self, record: Shape) -> None:
         """Writes this class's fields into `record`; each class calls super() after its own."""
+
+    def records(self) -> list[tuple[str, Shape]]:
+        """The engine shapes that draw this item, each with its part's name suffix ("" for
+        the item itself); composite items have several."""
+        return [("", self.shape())]
 
 
 def check_name(name: object) -> None:
@@ -167,9 +258,9 @@ class Styled(Item):
     """
 
     _: KW_ONLY
-    color: str = "white"
-    edge: str = "white"
-    edge_w: float = 0.0
+    color: Color = "white"
+    edge: Color = "white"
+    edge_w: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
         record.update(color=self.color, edge=self.edge, edge_w=self.edge_w)
@@ -187,7 +278,7 @@ class Transformed(Item):
     scale_x: float = 1.0
     scale_y: float = 1.0
     rotate: float = 0.0
-    pivot: str = "center"
+    pivot: PivotName = "center"
 
     def _fill(self, record: Shape) -> None:
         record.update(scale_x=self.scale_x, scale_y=self.scale_y, rotate=self.rotate,

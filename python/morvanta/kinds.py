@@ -9,7 +9,9 @@ from __future__ import annotations
 from dataclasses import KW_ONLY, dataclass
 from typing import ClassVar
 
-from .item import FilePath, Item, Points, Shape, Styled, Transformed
+from .bounds import text_size
+from .item import (AnchorName, Color, FilePath, Fraction, Item, OwnOrColor, Points, Shape, Size,
+                   Styled, Transformed, Upright, Words)
 
 
 def _flat(x: float, y: float, points: Points) -> list[float]:
@@ -27,9 +29,9 @@ class Rect(Styled, Transformed):
 
     kind: ClassVar[str] = "rect"
     _: KW_ONLY
-    w: float = 80.0
-    h: float = 80.0
-    r: float = 0.0
+    w: Size = 80.0
+    h: Size = 80.0
+    r: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
         record.update(w=self.w, h=self.h, r=self.r)
@@ -42,7 +44,7 @@ class Circle(Styled, Transformed):
 
     kind: ClassVar[str] = "circle"
     _: KW_ONLY
-    r: float = 40.0
+    r: Size = 40.0
 
     def _fill(self, record: Shape) -> None:
         record.update(r=self.r)
@@ -57,8 +59,8 @@ class Line(Transformed):
     _: KW_ONLY
     x2: float = 0.0
     y2: float = 0.0
-    width: float = 2.0
-    color: str = "white"
+    width: Size = 2.0
+    color: Color = "white"
 
     def _fill(self, record: Shape) -> None:
         record.update(x2=self.x2, y2=self.y2, w=self.width, color=self.color)
@@ -113,8 +115,8 @@ class Arc(Styled, Transformed):
 
     kind: ClassVar[str] = "arc"
     _: KW_ONLY
-    w: float = 80.0
-    h: float = 80.0
+    w: Size = 80.0
+    h: Size = 80.0
     start: float = 0.0
     end: float = 90.0
     pie: bool = False
@@ -126,20 +128,31 @@ class Arc(Styled, Transformed):
 
 @dataclass(eq=False)
 class Text(Styled, Transformed):
-    """One line of text centred on (x, y), ``size`` pixels tall; Latin, CJK and Khmer all draw.
+    """One line of text ``size`` pixels tall, centred on y; x is its centre, or its left or
+    right end with ``anchor``. Text is always upright: it does not take ``rotate``.
 
     >>> Text("title", "Bubble sort", x=640, y=60, size=40).shape()["text"]
     'Bubble sort'
     """
 
     kind: ClassVar[str] = "text"
-    text: str = ""
+    text: Words = ""
     _: KW_ONLY
-    size: float = 24.0
+    size: Size = 24.0
+    anchor: AnchorName = "center"
+    rotate: Upright = 0.0
+
+    @property
+    def width(self) -> float:
+        """The drawn width of the text, as the engine measures it."""
+        return text_size(self.text, self.size)[0]
 
     def _fill(self, record: Shape) -> None:
+        # The engine centres a line on x; an end anchor moves that centre by half the width.
+        shift = {"left": 0.5, "center": 0.0, "right": -0.5}[self.anchor] * self.width
         record.update(text=self.text, size=self.size)
         super()._fill(record)
+        record["x"] = self.x + shift
 
 
 @dataclass(eq=False)
@@ -153,9 +166,9 @@ class Formula(Styled):
     kind: ClassVar[str] = "formula"
     latex: str
     _: KW_ONLY
-    size: float = 32.0
-    reveal: float = 1.0
-    draw_width: float = 0.0
+    size: Size = 32.0
+    reveal: Fraction = 1.0
+    draw_width: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
         record.update(text=self.latex, size=self.size, r=self.reveal, w=self.draw_width)
@@ -173,11 +186,11 @@ class Svg(Styled):
     kind: ClassVar[str] = "svg"
     path: FilePath
     _: KW_ONLY
-    w: float = 200.0
-    h: float = 200.0
-    color: str = ""
-    reveal: float = 1.0
-    draw_width: float = 0.0
+    w: Size = 200.0
+    h: Size = 200.0
+    color: OwnOrColor = ""
+    reveal: Fraction = 1.0
+    draw_width: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
         record.update(text=self.path, w=self.w, h=self.h, r=self.reveal, size=self.draw_width)
@@ -194,8 +207,8 @@ class Image(Transformed):
     kind: ClassVar[str] = "image"
     path: FilePath
     _: KW_ONLY
-    w: float = 0.0
-    h: float = 0.0
+    w: Size = 0.0
+    h: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
         record.update(text=self.path, w=self.w, h=self.h)

@@ -12,16 +12,19 @@ import signal
 from pathlib import Path
 from typing import Any, Sequence
 
+from .camera import View, map_shape
 from .item import Shape
 
 Focus = dict[str, Any]
 Rule = tuple[str, str, dict[str, float]]
 
-# Kinds whose x2, y2 are angles, and kinds whose r is a reveal fraction rather than a length.
-_ANGLE_KINDS = frozenset({"arc"})
-_FRACTION_KINDS = frozenset({"formula", "svg"})
 # Rule parameters measured in scene units.
 _LENGTH_PARAMS = frozenset({"clearance"})
+# The containers H.264 video goes in, and the largest frame of its highest level.
+VIDEO_EXTENSIONS = (".mp4", ".mov", ".mkv", ".m4v")
+H264_LARGEST = (8192, 4320)
+# The rasterizer's largest side.
+STILL_LARGEST = 32767
 
 
 def positive(what: str, value: object) -> float:
@@ -105,9 +108,32 @@ def export_error(error: ValueError, output: str) -> ExportError | None:
     return ExportError(f"{name} could not make {output} ({detail})")
 
 
-def even_frame(width: float, height: float) -> None:
-    """H.264 in yuv420p needs even sides; the encoder would otherwise fail after its start."""
+def video_file(path: str | os.PathLike[str]) -> None:
+    """Refuses, before anything starts, a file name the H.264 stream cannot be written into."""
+    suffix = Path(os.fspath(path)).suffix.lower()
+    if suffix not in VIDEO_EXTENSIONS:
+        shown = f"a {suffix!r} file" if suffix else "a file without an extension"
+        raise ValueError(f"cannot write the H.264 video into {shown} — name it "
+                         f"{' or '.join(VIDEO_EXTENSIONS)}")
+
+
+def still_frame(width: float, height: float) -> None:
+    """Refuses a still larger than the rasterizer draws, with that reason."""
     sides = (max(round(width), 1), max(round(height), 1))
+    if max(sides) > STILL_LARGEST:
+        raise ValueError(f"a {sides[0]} × {sides[1]} still is too large: frames are drawn at "
+                         f"most {STILL_LARGEST} pixels per side — lower the scale")
+
+
+def even_frame(width: float, height: float) -> None:
+    """H.264 in yuv420p needs even sides no larger than its highest level takes; the encoder
+    would otherwise fail after its start."""
+    sides = (max(round(width), 1), max(round(height), 1))
+    long_side, area = max(H264_LARGEST), H264_LARGEST[0] * H264_LARGEST[1]
+    if max(sides) > long_side or sides[0] * sides[1] > area:
+        raise ValueError(f"a {sides[0]} × {sides[1]} video frame is larger than H.264 encodes "
+                         f"(at most {H264_LARGEST[0]} × {H264_LARGEST[1]} pixels at its highest "
+                         "level) — lower the scale or the explanation's size")
     if sides[0] % 2 or sides[1] % 2:
         raise ValueError(f"a {sides[0]} × {sides[1]} video frame has an odd side, which H.264 "
                          "cannot encode — choose an explanation size and scale that give even "
@@ -123,17 +149,16 @@ def output_file(path: str | os.PathLike[str]) -> str:
     return text
 
 
+def _shrunk_params(params: dict[str, float], k: float) -> dict[str, float]:
+    return {name: value * k if name in _LENGTH_PARAMS else value for name, value in params.items()}
+
+
 def shrink_shape(shape: Shape, k: float) -> Shape:
     """The shape with every length multiplied by k, as a camera would map it, outlines too."""
-    kind = shape["kind"]
-    out = dict(shape)
-    for key in ("x", "y", "w", "h", "edge_w", "size"):
-        out[key] = shape[key] * k
-    if kind not in _ANGLE_KINDS:
-        out["x2"], out["y2"] = shape["x2"] * k, shape["y2"] * k
-    if kind not in _FRACTION_KINDS:
-        out["r"] = shape["r"] * k
-    out["points"] = [value * k for value in shape["points"]]
+    out = map_shape(shape, View(k), outlines=True)
+    if out.get("motion") is not None:
+        path, params = out["motion"]
+        out["motion"] = (path, _shrunk_params(params, k))
     return out
 
 
@@ -145,6 +170,5 @@ def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
         [[shrink_shape(shape, k) for shape in scene] for scene in scenes],
         [None if focus is None else {**focus, "pad": focus["pad"] * k,
                                      "min_size": focus["min_size"] * k} for focus in cameras],
-        [(pattern, path, {name: value * k if name in _LENGTH_PARAMS else value
-                          for name, value in params.items()}) for pattern, path, params in rules],
+        [(pattern, path, _shrunk_params(params, k)) for pattern, path, params in rules],
     )

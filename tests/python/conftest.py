@@ -57,3 +57,15 @@ def fake_encoder(tmp_path, monkeypatch):
     script.chmod(script.stat().st_mode | stat.S_IXUSR)
     monkeypatch.setenv("MORVANTA_FFMPEG", os.fspath(script))
     return lambda: args_file.read_text().splitlines()
+
+
+@pytest.fixture
+def engine_calls(monkeypatch):
+    """Replaces the engine's drawing calls with recorders; returns the list of calls."""
+    from morvanta import _morvanta
+    calls = []
+    monkeypatch.setattr(_morvanta, "render", lambda *a, **k: calls.append(("render", a, k)))
+    monkeypatch.setattr(_morvanta, "render_frame_png",
+                        lambda *a, **k: calls.append(("still", a, k)))
+    monkeypatch.setenv("MORVANTA_FFMPEG", "/bin/true")
+    return calls

@@ -23,17 +23,6 @@ MINIMAL = {
 }
 
 
-@pytest.fixture
-def engine_calls(monkeypatch):
-    """Replaces the engine's drawing calls with recorders; returns the list of calls."""
-    calls = []
-    monkeypatch.setattr(_morvanta, "render", lambda *a, **k: calls.append(("render", a, k)))
-    monkeypatch.setattr(_morvanta, "render_frame_png",
-                        lambda *a, **k: calls.append(("still", a, k)))
-    monkeypatch.setenv("MORVANTA_FFMPEG", "/bin/true")
-    return calls
-
-
 @pytest.mark.parametrize("kind", MINIMAL)
 def test_defaults_make_complete_shapes(kind):
     args, kwargs = MINIMAL[kind]
@@ -99,7 +88,7 @@ def test_unknown_keyword_names_the_valid_ones():
     ("x", True, TypeError, "Rect.x must be a number, not bool"),
     ("y", math.nan, ValueError, "Rect.y must be finite"),
     ("layer", 1.5, TypeError, "Rect.layer must be an int"),
-    ("color", None, TypeError, "Rect.color must be a str"),
+    ("color", None, TypeError, "Rect.color must be a colour name"),
     ("name", "other", AttributeError, "an item's name cannot change"),
 ])
 def test_bad_assignments_fail_where_they_happen(attr, value, error, message):
@@ -170,33 +159,33 @@ def test_removed_items_leave_the_next_scene():
     ex.opening()
     ex.remove("a")
     ex.event(1)
-    assert [[s["item"] for s in scene] for scene in ex.scenes] == [["a", "b"], ["b"]]
+    shown = [[s["item"] for s in scene if s["opacity"] > 0] for scene in ex.scenes]
+    assert shown == [["a", "b"], ["b"]]
+    assert ex.scenes[1][-1]["item"] == "a"  # invisible there, so it leaves in step with the camera
 
 
-def test_focus_applies_to_the_next_scene_only():
+def test_focus_holds_and_frames_in_the_package():
     ex = morvanta.Explanation()
-    a, b = ex.rect("a"), ex.rect("b")
+    a, b = ex.rect("a", x=100, y=100, w=40, h=40), ex.rect("b", x=300, y=100, w=40, h=40)
     ex.text("hud", "score")
     ex.focus(a, "b", pad=10, min_size=300, fixed=["hud"])
     ex.opening()
     ex.event(1)
-    ex.focus(b)
+    ex.focus(b, fixed=["hud"])
     ex.event(1)
-    assert ex.cameras == [
-        {"names": ["a", "b"], "pad": 10.0, "min_size": 300.0, "fixed": ["hud"]},
-        None,
-        {"names": ["b"], "pad": 40.0, "min_size": 0.0, "fixed": []},
-    ]
+    assert ex.cameras == [None, None, None]  # framed here, so the engine frames nothing
+    boxes = [{s["item"]: (s["x"], s["w"]) for s in scene} for scene in ex.scenes]
+    assert boxes[0] == boxes[1] != boxes[2]  # the first camera held for the first event
+    assert boxes[0]["hud"] == boxes[2]["hud"] == (0, 0)
+    assert boxes[2]["b"][0] == 640
 
 
-def test_focus_on_an_item_missing_from_the_stage_fails_at_the_event():
+def test_focus_on_an_item_missing_from_the_stage_fails_at_once():
     ex = morvanta.Explanation()
     ex.rect("a")
     ex.opening()
-    ex.focus("ghost")
-    with pytest.raises(ValueError, match="focus names 'ghost', which is not on the stage"):
-        ex.event(1)
-    assert len(ex.scenes) == 1
+    with pytest.raises(KeyError, match="focus: no item named 'ghost' on the stage"):
+        ex.focus("ghost")
 
 
 def test_changed_content_fades_under_a_new_name():
@@ -214,10 +203,12 @@ def test_changed_content_fades_under_a_new_name():
     ex.remove("shape")
     ex.circle("shape")  # a new kind under an old name
     ex.event(1)
-    names = [[s["item"] for s in scene] for scene in ex.scenes]
+    names = [[s["item"] for s in scene if s["opacity"] > 0] for scene in ex.scenes]
     assert names == [["caption", "shape"], ["caption~1", "shape"], ["caption~1", "shape"],
                      ["caption~1", "shape~1"]]
-    assert ex.cameras[1]["names"] == ["caption~1"]
+    # In place, the old words fade out before the new ones fade in.
+    spans = {s["item"]: s.get("span") for s in ex.scenes[1]}
+    assert spans["caption"] == (0.0, 0.35) and spans["caption~1"] == (0.35, 0.7)
 
 
 def test_motion_rules():
@@ -275,15 +266,18 @@ def test_scales_below_one_shrink_lengths_only(engine_calls, tmp_path):
     ex.render(tmp_path / "v.mp4", scale=0.25)
     _, (scenes, cameras, rules, durations, _), kwargs = engine_calls[0]
     assert kwargs == dict(width=320.0, height=180.0, fps=30.0, scale=1.0)
+    full = {s["item"]: s for s in ex.scenes[1]}
     box, arc, formula = scenes[1]
-    assert (box["x"], box["y"], box["w"], box["h"], box["edge_w"]) == (75, 50, 10, 5, 0.5)
-    assert (arc["x2"], arc["y2"], arc["w"]) == (10, 200, 12.5)  # angles are not lengths
-    assert (formula["size"], formula["r"]) == (7.5, 0.5)  # a reveal fraction is not either
+    assert (box["x"], box["y"], box["w"], box["edge_w"]) == (full["box"]["x"] / 4,
+                                                             full["box"]["y"] / 4,
+                                                             full["box"]["w"] / 4, 0.5)
+    assert (arc["x2"], arc["y2"]) == (10, 200)  # angles are not lengths
+    assert arc["w"] == full["arc"]["w"] / 4
+    assert formula["r"] == 0.5  # a reveal fraction is not either
     assert box["opacity"] == 1 and box["scale_x"] == 1
-    assert cameras[0] == {"names": ["box"], "pad": 5.0, "min_size": 25.0, "fixed": []}
+    assert cameras == [None, None]
     assert rules == [("box", "lift_carry_drop", {"clearance": 10.0})]
     assert durations == [2.0]
-    assert ex.scenes[1][0]["x"] == 300  # the recording itself is untouched
 
 
 @pytest.mark.parametrize("size, kwargs, message", [

@@ -43,7 +43,7 @@ def test_example_boxes_are_drawn_where_the_api_placed_them(tmp_path, scale):
         assert colour_at(frame, *beside) == BLACK, box["item"]
 
 
-def test_focus_frames_one_scene_only(tmp_path):
+def test_focus_holds_until_the_whole_frame_is_asked_for(tmp_path):
     ex = morvanta.Explanation()
     box = ex.rect("box", x=200, y=150, w=160, h=40, color="red")
     ex.text("hud", "hud", x=640, y=650, size=30)
@@ -51,11 +51,15 @@ def test_focus_frames_one_scene_only(tmp_path):
     ex.focus(box, pad=0, fixed=["hud"])
     ex.event(1)
     ex.event(1)
-    zoomed, back = still(ex, 1, tmp_path), still(ex, 2, tmp_path)
-    # 160 × 40 zoomed 8 times to fill the width: 1280 × 320 around the frame's centre.
-    assert colour_at(zoomed, 640, 210) == colour_at(zoomed, 5, 510) == (255, 0, 0)
-    assert colour_at(zoomed, 640, 190) == BLACK
-    assert colour_at(back, 640, 210) == BLACK
+    ex.focus()
+    ex.event(1)
+    zoomed, held, back = still(ex, 1, tmp_path), still(ex, 2, tmp_path), still(ex, 3, tmp_path)
+    # 160 × 40 zoomed 8 times to fill the width: 1280 × 320 around the middle of the room
+    # above the fixed caption.
+    assert colour_at(zoomed, 640, 160) == colour_at(zoomed, 5, 460) == (255, 0, 0)
+    assert colour_at(zoomed, 640, 140) == colour_at(zoomed, 640, 480) == BLACK
+    assert np.array_equal(zoomed, held)
+    assert colour_at(back, 640, 300) == BLACK
     assert colour_at(back, 200, 150) == (255, 0, 0)
     # The fixed caption is drawn in the same place whatever the camera does.
     assert np.array_equal(zoomed[620:680], back[620:680])

@@ -81,7 +81,7 @@ FAILING_SCRIPTS = {
     "no events": ("import morvanta\nex = morvanta.Explanation()\nex.rect('a')\nex.opening()\n",
                   "nothing to render yet"),
     "missing item": ("import morvanta\nex = morvanta.Explanation()\nex.opening()\n"
-                     "ex.remove('a')\n", "script.py:4: KeyError: no item named 'a' on the stage"),
+                     "ex.remove('a')\n", "script.py:4: KeyError: remove: no item named 'a' on the stage"),
 }
 
 
@@ -105,6 +105,21 @@ def test_missing_files_and_tools(args, expected, tmp_path):
     result = cli(*args, cwd=tmp_path, env={"MORVANTA_FFMPEG": str(tmp_path / "nothing")})
     assert result.returncode == 1
     assert expected in result.stderr and result.stderr.count("\n") == 1
+
+
+@pytest.mark.parametrize("args, expected", [
+    (["render", "script.py", "-o", "v.avi"], "cannot write the H.264 video into a '.avi' file"),
+    (["still", "script.py", "--at", "9", "-o", "f.png"],
+     "9.0 s is outside the video, which runs from 0 to 1 s"),
+])
+def test_containers_and_moments_the_video_does_not_have(args, expected, tmp_path):
+    (tmp_path / "script.py").write_text(
+        "import pathlib, morvanta\npathlib.Path('ran').touch()\nex = morvanta.Explanation()\n"
+        "ex.opening()\nex.event(1)\n")
+    result = cli(*args, cwd=tmp_path)
+    assert result.returncode == 1 and expected in result.stderr
+    assert sorted(p.name for p in tmp_path.iterdir()) == \
+        (["script.py"] if args[0] == "render" else ["ran", "script.py"])
 
 
 def test_bad_command_lines_exit_2():

@@ -53,7 +53,8 @@ def test_encoder_failures_in_plain_words(tmp_path, monkeypatch, body, size, plai
 @pytest.mark.skipif(shutil.which("ffmpeg") is None, reason="ffmpeg is not installed")
 def test_other_engine_failures_pass_unchanged(tmp_path):
     ex = morvanta.Explanation()
-    ex.rect("a", color="mauve")
+    # The package refuses unknown colours itself; slipped past it, the engine's message stays.
+    object.__setattr__(ex.rect("a"), "color", "mauve")
     ex.opening()
     ex.event(1)
     with pytest.raises(ValueError) as raised:

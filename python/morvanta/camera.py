@@ -1,0 +1,106 @@
+"""The camera, framed in the package: it zooms onto the focused items and fits them into the
+part of the frame that fixed items (titles, captions, legends) leave free, so nothing it
+enlarges slides under them.
+"""
+from __future__ import annotations
+
+from dataclasses import dataclass
+from typing import Iterable
+
+from .bounds import Box, box_of, union_of
+from .item import Shape
+
+# Kinds whose x2, y2 are angles, and kinds whose r is a reveal fraction rather than a length.
+_ANGLE_KINDS = frozenset({"arc"})
+_FRACTION_KINDS = frozenset({"formula", "svg"})
+# Room kept between the framed items and a fixed item.
+FIXED_MARGIN = 12.0
+
+
+@dataclass(frozen=True)
+class Camera:
+    """What the author asked for: the items to frame and the name prefixes to leave alone."""
+
+    names: tuple[str, ...]
+    pad: float
+    min_size: float
+    fixed: tuple[str, ...]
+    where: str  # file:line of the focus() call, for errors found later
+
+    def is_fixed(self, stage_name: str) -> bool:
+        return any(stage_name.startswith(prefix) for prefix in self.fixed)
+
+
+@dataclass(frozen=True)
+class View:
+    """p ↦ p × zoom + (dx, dy) for every item the camera moves."""
+
+    zoom: float = 1.0
+    dx: float = 0.0
+    dy: float = 0.0
+
+    def point(self, x: float, y: float) -> tuple[float, float]:
+        return x * self.zoom + self.dx, y * self.zoom + self.dy
+
+
+IDENTITY = View()
+
+
+def map_shape(shape: Shape, view: View, outlines: bool = False) -> Shape:
+    """The shape with its points and lengths carried through the view; outline widths only
+    when `outlines` (the camera keeps them, drawing smaller shrinks them)."""
+    k, kind = view.zoom, shape["kind"]
+    out = dict(shape)
+    out["x"], out["y"] = view.point(shape["x"], shape["y"])
+    for key in ("w", "h", "size") + (("edge_w",) if outlines else ()):
+        out[key] = shape[key] * k
+    if kind not in _ANGLE_KINDS:
+        out["x2"], out["y2"] = view.point(shape["x2"], shape["y2"])
+    if kind not in _FRACTION_KINDS:
+        out["r"] = shape["r"] * k
+    points = shape["points"]
+    out["points"] = [value * k + (view.dx if i % 2 == 0 else view.dy)
+                     for i, value in enumerate(points)]
+    return out
+
+
+def free_area(width: float, height: float, fixed: Iterable[Box]) -> Box:
+    """The frame minus the fixed items' boxes: each box cuts away the side strip that leaves
+    the most room."""
+    area = Box(0.0, 0.0, width, height)
+    for box in sorted(fixed, key=lambda b: -(b.width * b.height)):
+        box = box.grown(FIXED_MARGIN)
+        if box.x1 <= area.x0 or box.x0 >= area.x1 or box.y1 <= area.y0 or box.y0 >= area.y1:
+            continue
+        cuts = [Box(area.x0, max(area.y0, box.y1), area.x1, area.y1),  # below the box
+                Box(area.x0, area.y0, area.x1, min(area.y1, box.y0)),  # above it
+                Box(max(area.x0, box.x1), area.y0, area.x1, area.y1),  # right of it
+                Box(area.x0, area.y0, min(area.x1, box.x0), area.y1)]  # left of it
+        best = max(cuts, key=lambda b: max(b.width, 0) * max(b.height, 0))
+        if best.width > 0 and best.height > 0:
+            area = best
+    return area
+
+
+def view_of(camera: Camera | None, shapes: dict[str, Shape], stage_names: dict[str, str],
+            width: float, height: float) -> View:
+    """Where the camera puts one scene. `shapes` maps recorded names to shapes and
+    `stage_names` recorded names to the item names the camera was given."""
+    if camera is None or not camera.names:
+        return IDENTITY
+    wanted = set(camera.names)
+    boxes = [box_of(s) for n, s in shapes.items() if stage_names[n] in wanted]
+    if not boxes:
+        names = ", ".join(repr(n) for n in camera.names)
+        raise ValueError(f"{camera.where}: the camera follows {names}, and none of them is on "
+                         "the stage any more — point it elsewhere with focus(...) or back at the "
+                         "whole frame with focus()")
+    target = union_of(boxes)
+    area = free_area(width, height, (box_of(s) for n, s in shapes.items()
+                                     if camera.is_fixed(stage_names[n])))
+    side_w = max(target.width + 2 * camera.pad, camera.min_size)
+    side_h = max(target.height + 2 * camera.pad, camera.min_size)
+    fits = [a / s for a, s in ((area.width, side_w), (area.height, side_h)) if s > 0]
+    zoom = max(min(fits, default=1.0), 1.0)  # a lone point with no pad: recentre only
+    (cx, cy), (ax, ay) = target.center, area.center
+    return View(zoom, ax - cx * zoom, ay - cy * zoom)
