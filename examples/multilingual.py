@@ -1,5 +1,5 @@
-"""Captions in three scripts: Latin, CJK and Khmer text share one line of the frame, each
-drawn with a font that covers it, and glide into place one after another.
+"""Captions in four scripts: Latin, Chinese, Japanese and Khmer text share one line of the
+frame, each drawn with a font that covers it, and glide into place one after another.
 
     python3 -m morvanta render examples/multilingual.py -o out/multilingual.mp4
 """
