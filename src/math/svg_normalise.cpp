@@ -219,6 +219,9 @@ void Walker::shape(const pugi::xml_node& e, std::string_view kind, const Context
         SvgStroke{stroke->paint, static_cast<float>(clamp01(context.stroke_opacity * stroke->alpha * context.opacity)),
                   static_cast<float>(context.stroke_width)};
   }
+  // Painting nothing, a path shows nothing: a frame rectangle with fill="none" and no stroke
+  // must not count as part of the drawing.
+  node.visible = node.visible && (node.fill || node.stroke);
   out.children.push_back({std::move(node)});
 }
 

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
             "current_colour_is_the_elements_color",
             R"svg(<g color="blue"><path d="M0 0L1 0" fill="currentColor"/><path d="M0 0L1 0" color="lime" fill="currentColor"/></g>)svg",
             "rgba(0 0 1 1) M 0 0 L 1 0\nrgba(0 1 0 1) M 0 0 L 1 0"},
-        Case{"no_fill_no_stroke_has_no_colour", R"svg(<path d="M0 0L1 0" fill="none"/>)svg", "none M 0 0 L 1 0"},
+        Case{"painting_nothing_is_invisible", R"svg(<path d="M0 0L1 0" fill="none"/>)svg", ""},
         Case{
             "gradient_gives_its_first_stop_through_href",
             R"svg(<linearGradient id="base"><stop offset="0" stop-color="#00f"/><stop offset="1" stop-color="red"/></linearGradient>
@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
             "rgba(0 0 1 0.5) M 0 0 L 1 0\nnone M 0 0 L 1 0"},
         Case{"pattern_fill_has_no_colour_even_with_a_stroke",
              R"svg(<pattern id="p"/><path d="M0 0L1 0Z" fill="url(#p)" stroke="red"/>)svg", "none M 0 0 L 1 0 Z"},
-        Case{"missing_url_uses_its_fallback",
-             R"svg(<path d="M0 0L1 0" fill="url(#gone) green"/><path d="M0 0L1 0" fill="url(#gone)"/>)svg",
-             "rgba(0 0.501961 0 1) M 0 0 L 1 0\nnone M 0 0 L 1 0"},
+        Case{"missing_url_uses_its_fallback_or_paints_nothing",
+             R"svg(<path d="M0 0L1 0" fill="url(#gone) green"/><path d="M0 0L1 0" fill="url(#gone)" stroke="red"/>)svg",
+             "rgba(0 0.501961 0 1) M 0 0 L 1 0\nrgba(1 0 0 1) M 1 0.5 L 0 0.5 L 0 -0.5 L 1 -0.5 Z"},
         Case{"hidden_and_undisplayed_paths_are_skipped",
              R"svg(<g visibility="hidden"><path d="M0 0L1 0"/><path d="M0 0L2 0" visibility="visible"/></g>
                 <g style="display:none"><path d="M0 0L3 0"/></g>)svg",
