@@ -7,7 +7,9 @@
 
 #include "math/svg_colour.hpp"
 #include "math/svg_document.hpp"
+#include "math/svg_fill_rule.hpp"
 #include "math/svg_geometry.hpp"
+#include "math/svg_markers.hpp"
 #include "math/svg_syntax.hpp"
 #include "math/svg_walk.hpp"
 
@@ -82,6 +84,7 @@ std::expected<void, std::string> Walker::run(SvgGroup& out) {
     top.viewport = {parse_length(attribute(root, "width"), basis).value_or(100),
                     parse_length(attribute(root, "height"), basis).value_or(100)};
   }
+  top_ = top;
   Context root_context = style_for(root, top);
   if (root_context.hidden_by_display) return {};
   entered_.push_back(root);
@@ -211,8 +214,8 @@ void Walker::shape(const pugi::xml_node& e, std::string_view kind, const Context
   const std::string_view colour = context.colour;
   // A line encloses nothing, so it is never filled.
   if (const auto fill = kind == "line" ? std::nullopt : resolve_paint(doc_, context.fill, colour)) {
-    node.fill = SvgFill{fill->paint, static_cast<float>(clamp01(context.fill_opacity * fill->alpha * context.opacity)),
-                        context.even_odd};
+    node.fill = SvgFill{fill->paint, static_cast<float>(clamp01(context.fill_opacity * fill->alpha * context.opacity))};
+    if (context.even_odd) node.geometry = filled_by_non_zero(geometry);
   }
   if (const auto stroke = resolve_paint(doc_, context.stroke, colour); stroke && context.stroke_width > 0) {
     node.stroke =
@@ -223,6 +226,7 @@ void Walker::shape(const pugi::xml_node& e, std::string_view kind, const Context
   // must not count as part of the drawing.
   node.visible = node.visible && (node.fill || node.stroke);
   out.children.push_back({std::move(node)});
+  if (context.markers) add_markers(*this, e, *geometry, context, out);
 }
 
 std::shared_ptr<const SvgGeometry> Walker::geometry_of(const pugi::xml_node& e, std::string_view kind,
@@ -320,6 +324,26 @@ Context Walker::style_for(const pugi::xml_node& e, const Context& parent) const 
     if (const auto v = value(p)) *field = *v;
   if (const auto t = e.attribute("transform"); !t.empty())
     if (const auto m = parse_transform(t.value())) c.transform = c.transform * *m;
+  return c;
+}
+
+std::shared_ptr<const SvgGeometry> Walker::filled_by_non_zero(const std::shared_ptr<const SvgGeometry>& geometry) {
+  auto& mended = non_zero_[geometry.get()];
+  if (!mended) {
+    auto changed = even_odd_as_non_zero(*geometry);
+    mended = changed ? std::make_shared<const SvgGeometry>(std::move(*changed)) : geometry;
+  }
+  return mended;
+}
+
+Context Walker::marker_context(const pugi::xml_node& marker) const {
+  std::vector<pugi::xml_node> chain;
+  for (pugi::xml_node n = marker; n && n.type() == pugi::node_element; n = n.parent()) chain.push_back(n);
+  Context c = top_;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) c = style_for(*it, c);
+  c.transform = {};
+  c.hidden_by_display = false;
+  c.markers = false;
   return c;
 }
 

@@ -63,7 +63,6 @@ using Paint = std::variant<Rgb8, SvgGradient, SvgPattern>;
 struct SvgFill {
   Paint paint;
   float opacity = 1;  // fill-opacity, times the colour's own alpha and every opacity above it
-  bool even_odd = false;
   friend bool operator==(const SvgFill&, const SvgFill&) = default;
 };
 
@@ -74,6 +73,7 @@ struct SvgStroke {
   friend bool operator==(const SvgStroke&, const SvgStroke&) = default;
 };
 
+// Its geometry fills by the non-zero rule: even-odd paths arrive with their holes turned.
 struct SvgPathNode {
   bool visible = true;
   std::optional<SvgFill> fill;

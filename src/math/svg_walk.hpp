@@ -30,6 +30,7 @@ struct Context {
   bool visible = true;
   bool hidden_by_display = false;
   std::string_view marker_start, marker_mid, marker_end;
+  bool markers = true;  // false inside a marker's content, so markers never nest
   int depth = 0;
 };
 
@@ -46,6 +47,8 @@ class Walker {
   // Counts visited elements; false once the bound is crossed.
   bool spend(std::size_t visits);
   bool failed() const { return !failure_.empty(); }
+  // What a marker's content inherits: the style of the marker's own ancestors, no transform.
+  Context marker_context(const pugi::xml_node& marker) const;
   // The map from a viewBox (with preserveAspectRatio) to a viewport of that size.
   Affine viewport_transform(const pugi::xml_node& element, double width, double height) const;
 
@@ -56,6 +59,8 @@ class Walker {
   void shape(const pugi::xml_node& element, std::string_view kind, const Context& context, SvgGroup& out);
   // A nested `svg` or a used `symbol`: its position, size and viewBox; `use` may give the size.
   void enter_viewport(const pugi::xml_node& element, Context& context, const pugi::xml_node& use);
+  // The geometry with its holes turned for the non-zero rule (even-odd paths), once per geometry.
+  std::shared_ptr<const SvgGeometry> filled_by_non_zero(const std::shared_ptr<const SvgGeometry>& geometry);
   std::shared_ptr<const SvgGeometry> geometry_of(const pugi::xml_node& element, std::string_view kind,
                                                  const Context& context);
 
@@ -65,8 +70,10 @@ class Walker {
   };
 
   const SvgDocument& doc_;
+  Context top_;                          // above the root element
   std::vector<pugi::xml_node> entered_;  // elements being drawn, outermost first, `use` targets included
   std::unordered_map<const void*, CachedGeometry> geometries_;
+  std::unordered_map<const SvgGeometry*, std::shared_ptr<const SvgGeometry>> non_zero_;
   std::size_t visits_ = 0;
   std::size_t commands_ = 0;
   std::string failure_;

@@ -47,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
              "rgba(0 0 0 1) M 0 0 L 96 0 L 96 4 L 0 4 Z\nrgba(0 0 0 1) M 37.7953 0 L 75.5906 0 L 75.5906 16 L 37.7953 "
              "16 "
              "Z"},
+        Case{"even_odd_holes_turn_against_their_outline",
+             R"svg(<path fill-rule="evenodd" d="M0 0H10V10H0Z M2 2H8V8H2Z M4 4H6V6H4Z M20 0H30V10H20Z"/>
+                <path d="M0 0H10V10H0Z M2 2H8V8H2Z"/>)svg",
+             "rgba(0 0 0 1) M 0 0 L 10 0 L 10 10 L 0 10 Z M 2 8 L 8 8 L 8 2 L 2 2 Z M 4 4 L 6 4 L 6 6 L 4 6 Z M 20 0 L "
+             "30 0 L 30 10 L 20 10 Z\n"
+             "rgba(0 0 0 1) M 0 0 L 10 0 L 10 10 L 0 10 Z M 2 2 L 8 2 L 8 8 L 2 8 Z"},
         Case{"nothing_to_draw", R"svg(<rect width="0" height="5"/><path d="M 1 1"/><path d=""/>)svg", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -111,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
             "switch_draws_its_first_renderable_child",
             R"svg(<switch><foreignObject/><path d="M0 0L1 0" requiredExtensions="x"/><path d="M0 0L2 0"/><path d="M0 0L3 0"/></switch>)svg",
             "rgba(0 0 0 1) M 0 0 L 2 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, Imported,
+    testing::Values(
+        Case{"end_marker_turns_with_the_path_and_scales_with_the_stroke",
+             R"svg(<marker id="m" orient="auto"><path d="M0 0L1 0"/></marker>
+                <path d="M0 0L0 10" fill="none" stroke="red" stroke-width="2" marker-end="url(#m)"/>)svg",
+             "rgba(1 0 0 1) M 1 10 L -1 10 L -1 0 L 1 0 Z\nrgba(0 0 0 1) M 0 10 L 0 12"},
+        Case{"start_mid_and_end_with_viewbox_reference_point_and_user_units",
+             R"svg(<marker id="m" viewBox="0 0 10 10" refX="5" refY="5" markerWidth="2" markerHeight="2"
+                        markerUnits="userSpaceOnUse" orient="90"><path d="M5 5L10 5"/></marker>
+                <polyline points="0,0 10,0 10,10" fill="none" marker-start="url(#m)" style="marker-mid:url(#m)"
+                          marker-end="url(#nothing)"/>)svg",
+             "rgba(0 0 0 1) M 0 0 L 0 1\nrgba(0 0 0 1) M 10 0 L 10 1"},
+        Case{"auto_start_reverse_and_the_bisector_at_a_corner",
+             R"svg(<marker id="m" orient="auto-start-reverse" markerUnits="userSpaceOnUse"><path d="M0 0L1 0"/></marker>
+                <path d="M0 0L10 0L10 10" fill="none" marker-start="url(#m)" marker-mid="url(#m)"/>)svg",
+             "rgba(0 0 0 1) M 0 0 L -1 0\nrgba(0 0 0 1) M 10 0 L 10.7071 0.7071"},
+        Case{"markers_inside_markers_are_not_drawn",
+             R"svg(<g marker-end="url(#m)"><marker id="m" markerUnits="userSpaceOnUse"><path d="M0 0L1 0"/></marker>
+                <path d="M0 0L5 0" fill="none"/></g>)svg",
+             "rgba(0 0 0 1) M 5 0 L 6 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -77,6 +77,12 @@ TEST(ImportSvgText, RefusesTurnedAndLaidOutText) {
     ASSERT_FALSE(got) << text;
     EXPECT_EQ(got.error(), want) << describe(got.error());
   }
+  // Bytes that are not UTF-8 reach the message as U+FFFD, so it stays readable text.
+  const auto broken = import_svg_text(svg("<text transform='scale(2)'>a\xff\xc3</text>"));
+  ASSERT_FALSE(broken);
+  EXPECT_EQ(text_of(broken.error()),
+            "this SVG turns the label \"a\uFFFD\uFFFD\", and Morvanta cannot draw turned text — export it with text "
+            "converted to outlines");
   // Whitespace-only labels are skipped before the transform is looked at.
   EXPECT_TRUE(import_svg_text(R"x(<svg transform="scale(2)"><text> </text></svg>)x"));
 }
