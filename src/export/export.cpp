@@ -1,6 +1,9 @@
 #include "export/export.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "reconcile/reconcile.hpp"
 #include "render/raster.hpp"
@@ -10,7 +13,24 @@ namespace {
 
 Failure user(std::string message) { return Failure{std::move(message), false}; }
 
+// check_frame_size of the size both outputs draw at: the logical size times max(scale, 1),
+// NaN acting as 1.
+core::Result<void> check_frame(float width, float height, float scale) {
+  const float s = std::isnan(scale) ? 1.0f : std::max(scale, 1.0f);
+  return check_frame_size(render::pixel_extent(width, s), render::pixel_extent(height, s));
+}
+
 }  // namespace
+
+core::Result<void> check_frame_size(std::uint32_t width, std::uint32_t height) {
+  if (auto viewport = render::check_viewport(width, height); !viewport) return viewport;
+  if (std::uint64_t{width} * height > max_frame_pixels)
+    return std::unexpected("a frame of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels is too large — at most " + std::to_string(max_frame_pixels) +
+                           " pixels (" + std::to_string(max_frame_side) + "x" +
+                           std::to_string(max_frame_side) + ") per frame; lower the width, height or scale");
+  return {};
+}
 
 std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
                                           std::vector<std::optional<core::Focus>> cameras,
@@ -25,10 +45,8 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
   // Refused before the encoder starts: these would otherwise never finish or fail per frame.
   if (auto timing = check_timing(fps, explanation->duration()); !timing)
     return std::unexpected(user(std::move(timing.error())));
-  const float s = std::isnan(scale) ? 1.0f : std::max(scale, 1.0f);
-  if (auto viewport = render::check_viewport(render::pixel_extent(width, s), render::pixel_extent(height, s));
-      !viewport)
-    return std::unexpected(user(std::move(viewport.error())));
+  if (auto size = check_frame(width, height, scale); !size)
+    return std::unexpected(user(std::move(size.error())));
 
   const ExportOptions options{std::nullopt, fps, width, height, 23, scale};
   auto exported = export_mp4(*explanation, options, output);
@@ -46,6 +64,8 @@ std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
                                             std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));
+  if (auto size = check_frame(width, height, scale); !size)
+    return std::unexpected(user(std::move(size.error())));
   const render::RenderFrame frame = sample_render_frame(*explanation, width, height, seconds);
   auto bitmap = render::rasterize_scaled(frame, scale);
   if (!bitmap) return std::unexpected(user(std::move(bitmap.error())));

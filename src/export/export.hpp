@@ -1,5 +1,6 @@
 #pragma once
 // Front header of export: the two module functions' work after argument binding.
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -20,6 +21,16 @@ struct Failure {
   std::string message;
   bool internal = false;
 };
+
+// The most pixels a frame may have: 8192 x 8192, a quarter GiB of RGBA. Video export keeps a
+// few frames in flight per thread, so a frame of gigabytes would exhaust memory long before
+// the encoder saw it; 8K UHD (7680 x 4320) fits.
+inline constexpr std::uint64_t max_frame_side = 8192;
+inline constexpr std::uint64_t max_frame_pixels = max_frame_side * max_frame_side;
+
+// Whether a width x height frame can be drawn: the rasterizer's own refusal ("viewport is at
+// least 1x1") first, then the pixel limit, both before any pixel memory is taken.
+core::Result<void> check_frame_size(std::uint32_t width, std::uint32_t height);
 
 // render(): scale check first, then the explanation, then the video.
 std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,

@@ -100,6 +100,13 @@ std::string scale_pad_filter(float picture_width, float picture_height, float bo
          std::to_string(bh) + ":" + std::to_string(px) + ":" + std::to_string(py) + ":color=black";
 }
 
+std::string encoder_output(const std::string& path) {
+  // The encoder reads "-x.mp4" as an option and "a:b.mp4" as protocol "a"; behind "file:"
+  // both can only be a file of that name.
+  if (path.starts_with('-') || path.find(':') != std::string::npos) return "file:" + path;
+  return path;
+}
+
 std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output) {
   const float s = effective_scale(options.scale);
   const std::uint32_t w = render::pixel_extent(options.width, s);
@@ -118,7 +125,7 @@ std::vector<std::string> encoder_args(const ExportOptions& options, const std::s
   for (const char* arg : {"-c:v", "libx264", "-crf"}) args.emplace_back(arg);
   args.push_back(std::to_string(options.crf));
   for (const char* arg : {"-pix_fmt", "yuv420p"}) args.emplace_back(arg);
-  args.push_back(output);
+  args.push_back(encoder_output(output));
   return args;
 }
 

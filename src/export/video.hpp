@@ -53,6 +53,10 @@ std::string rate_text(float rate);
 // picture's aspect that fits the even box, centred in it.
 std::string scale_pad_filter(float picture_width, float picture_height, float box_width, float box_height);
 
+// The output path as the encoder's last argument: unchanged, except that a path the encoder
+// would take for an option or a protocol gets the "file:" prefix.
+std::string encoder_output(const std::string& path);
+
 // The encoder's arguments after the program name.
 std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output);
 

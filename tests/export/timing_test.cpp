@@ -131,5 +131,22 @@ TEST(EncoderArgs, ExactListInOrder) {
       expect({"1920x1080", "-r", "30", "-i", "-", "-vf", "scale=1280:720:flags=lanczos,pad=1280:720:0:0:color=black"}));
 }
 
+TEST(EncoderOutput, OnlyPathsTheEncoderWouldMisreadAreMarkedAsFiles) {
+  for (const auto& [path, argument] : std::vector<std::pair<std::string, std::string>>{
+           {"-x.mp4", "file:-x.mp4"},
+           {"-", "file:-"},
+           {"a:b.mp4", "file:a:b.mp4"},
+           {"/tmp/x:y/v.mp4", "file:/tmp/x:y/v.mp4"},
+           {"file:v.mp4", "file:file:v.mp4"},
+           {"v.mp4", "v.mp4"},
+           {"out dir/-v.mp4", "out dir/-v.mp4"},
+           {"/tmp/v-1.mp4", "/tmp/v-1.mp4"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(encoder_output(path), argument) << path;
+    EXPECT_EQ(encoder_args({}, path).back(), argument) << path;
+  }
+}
+
 }  // namespace
 }  // namespace morvanta::exporting
