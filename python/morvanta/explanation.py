@@ -17,7 +17,7 @@ from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
-                     shrink, still_frame, video_file)
+                     replaced_on_success, shrink, still_frame, video_file)
 from .timeline import Motion, Record, Snapshot, Span, engine_scenes
 
 MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
@@ -509,6 +509,9 @@ class Explanation:
         ``scale`` multiplies the frame size: 2 renders 2560 × 1440 from a 1280 × 720
         explanation, 0.25 a quick 320 × 180 preview. Returns the path written. When the
         encoder fails, `ExportError` says what happened in plain words.
+
+        The video is written under a temporary name next to ``path`` and takes its place only
+        once complete: a failed or interrupted (Ctrl-C) render leaves an earlier file untouched.
         """
         fps, scale = positive("fps", fps), positive("scale", scale)
         video_file(path)
@@ -517,8 +520,10 @@ class Explanation:
         encoder()
         out = output_file(path)
         try:
-            _morvanta.render(scenes, cameras, rules, self._durations, out, width=self._width * k,
-                             height=self._height * k, fps=fps, scale=engine_scale)
+            with replaced_on_success(out) as temporary:
+                _morvanta.render(scenes, cameras, rules, self._durations, temporary,
+                                 width=self._width * k, height=self._height * k, fps=fps,
+                                 scale=engine_scale)
         except ValueError as error:
             if (plain := export_error(error, out)) is None:
                 raise
@@ -537,7 +542,9 @@ class Explanation:
         return preview_html(self)
 
     def still(self, seconds: float, path: str | os.PathLike[str], scale: float = 1) -> Path:
-        """Writes the frame at ``seconds`` into the video as a PNG at ``path``; returns it."""
+        """Writes the frame at ``seconds`` into the video as a PNG at ``path``; returns it.
+
+        Like `render`, it writes a temporary file and moves it into place once complete."""
         scale = positive("scale", scale)
         scenes, cameras, rules, k, engine_scale = self._drawn(scale)
         # The end is the engine's single-precision sum of the events: allow for its rounding.
@@ -547,7 +554,8 @@ class Explanation:
                              f"{self.duration:g} s — pick a moment in that range")
         still_frame(self._width * k * engine_scale, self._height * k * engine_scale)
         out = output_file(path)
-        _morvanta.render_frame_png(scenes, cameras, rules, self._durations, seconds, out,
-                                   width=self._width * k, height=self._height * k,
-                                   scale=engine_scale)
+        with replaced_on_success(out) as temporary:
+            _morvanta.render_frame_png(scenes, cameras, rules, self._durations, seconds, temporary,
+                                       width=self._width * k, height=self._height * k,
+                                       scale=engine_scale)
         return Path(out)

@@ -4,13 +4,15 @@ possible (the engine itself never draws smaller than the explanation's frame).
 """
 from __future__ import annotations
 
+import contextlib
 import math
 import os
 import re
+import secrets
 import shutil
 import signal
 from pathlib import Path
-from typing import Any, Sequence
+from typing import Any, Iterator, Sequence
 
 from .camera import View, map_shape
 from .item import Shape
@@ -151,6 +153,24 @@ def output_file(path: str | os.PathLike[str]) -> str:
 
 def _shrunk_params(params: dict[str, float], k: float) -> dict[str, float]:
     return {name: value * k if name in _LENGTH_PARAMS else value for name, value in params.items()}
+
+
+@contextlib.contextmanager
+def replaced_on_success(out: str) -> Iterator[str]:
+    """A new name in the folder of ``out`` to write to; the file written there takes the place of
+    ``out`` only when the block succeeds, and is removed otherwise, so a render that fails or is
+    interrupted never replaces a good earlier file nor leaves a partial one."""
+    folder, name = os.path.split(out)
+    stem, extension = os.path.splitext(name)
+    # Hidden, unguessable, and ending in the same extension, which tells the encoder the format.
+    temporary = os.path.join(folder, f".{stem[:100]}.{secrets.token_hex(8)}.part{extension}")
+    try:
+        yield temporary
+        os.replace(temporary, out)
+    except BaseException:
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(temporary)
+        raise
 
 
 def shrink_shape(shape: Shape, k: float) -> Shape:

@@ -1,6 +1,7 @@
 #include "export/encoder.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -104,6 +105,9 @@ std::expected<Encoder, ExportError> Encoder::start(const std::string& program, c
   if (pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(export_error::EncoderNotFound{});
   // A larger pipe halves the per-frame cost of moving raw frames; refused sizes are harmless.
   fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  // Our end never blocks, so that a stop request is heard while the encoder is not reading
+  // (a signal may interrupt any of our threads, not necessarily the writing one).
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -149,13 +153,20 @@ void Encoder::close_input() {
   input_ = -1;
 }
 
-std::expected<void, ExportError> Encoder::write(std::span<const std::uint8_t> bytes) {
+std::expected<void, ExportError> Encoder::write(std::span<const std::uint8_t> bytes,
+                                                const std::function<bool()>& stop) {
   SigpipeBlock block;
   while (!bytes.empty()) {
     const ssize_t n = ::write(input_, bytes.data(), bytes.size());
     if (n < 0) {
       const int error = errno;
-      if (error == EINTR) continue;
+      if (error == EAGAIN || error == EINTR) {
+        if (stop && stop()) return std::unexpected(export_error::Io{EINTR});
+        // Until the encoder takes more, goes away, or a tenth of a second passes.
+        pollfd pipe_end{input_, POLLOUT, 0};
+        if (error == EAGAIN) poll(&pipe_end, 1, 100);
+        continue;
+      }
       if (error == EPIPE) block.raised();
       return std::unexpected(export_error::Io{error});
     }
@@ -179,6 +190,18 @@ std::expected<void, ExportError> Encoder::finish() {
   pid_ = -1;
   if (status != 0) return std::unexpected(export_error::EncoderFailed{status});
   return {};
+}
+
+void Encoder::kill() {
+  // Killed before its input ends, so that it cannot take the end of input for a finished video.
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  close_input();
+  if (pid_ > 0) {
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
 }
 
 void Encoder::abandon() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <span>
 #include <string>
 #include <variant>
@@ -46,12 +47,17 @@ class Encoder {
   Encoder(const Encoder&) = delete;
   ~Encoder();
 
-  // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE.
-  std::expected<void, ExportError> write(std::span<const std::uint8_t> bytes);
+  // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE. While the
+  // encoder takes no input, `stop` is asked every tenth of a second; once it says so, the
+  // write gives up with Io (EINTR).
+  std::expected<void, ExportError> write(std::span<const std::uint8_t> bytes,
+                                         const std::function<bool()>& stop = {});
   // Closes the input and waits for the exit status.
   std::expected<void, ExportError> finish();
   // Closes the input without waiting: the child is left to end by itself.
   void abandon();
+  // Ends the child at once (SIGKILL) and waits for it, so that it writes nothing more.
+  void kill();
 
  private:
   Encoder(pid_t pid, int input) : pid_(pid), input_(input) {}

@@ -13,6 +13,10 @@ namespace {
 
 Failure user(std::string message) { return Failure{std::move(message), false}; }
 
+const Failure interrupted{"", false, true};
+
+bool stopped(const StopRequest& stop) { return stop && stop(); }
+
 // check_frame_size of the size both outputs draw at: the logical size times max(scale, 1),
 // NaN acting as 1.
 core::Result<void> check_frame(float width, float height, float scale) {
@@ -36,7 +40,7 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
                                           std::vector<std::optional<core::Focus>> cameras,
                                           std::vector<core::MotionRule> rules, std::vector<float> durations,
                                           const std::string& output, float width, float height, float fps,
-                                          float scale) {
+                                          float scale, const StopRequest& stop) {
   // Before anything else, even the scenes; a NaN scale passes and acts as 1.
   if (scale <= 0) return std::unexpected(user("scale must be positive"));
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
@@ -48,9 +52,13 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
   if (auto size = check_frame(width, height, scale); !size)
     return std::unexpected(user(std::move(size.error())));
 
+  if (stopped(stop)) return std::unexpected(interrupted);
+
   const ExportOptions options{std::nullopt, fps, width, height, 23, scale};
-  auto exported = export_mp4(*explanation, options, output);
+  auto exported = export_mp4(*explanation, options, output, stop);
   if (exported) return {};
+  // The encoder may have failed because the same Ctrl-C reached it too.
+  if (std::holds_alternative<Interrupted>(exported.error()) || stopped(stop)) return std::unexpected(interrupted);
   if (const auto* fault = std::get_if<RenderFault>(&exported.error()))
     return std::unexpected(Failure{fault->message, true});
   return std::unexpected(user("export failed: " + describe(std::get<ExportError>(exported.error()))));
@@ -60,17 +68,20 @@ std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
                                         std::vector<std::optional<core::Focus>> cameras,
                                         std::vector<core::MotionRule> rules, std::vector<float> durations,
                                         float seconds, const std::string& output, float width, float height,
-                                        float scale) {
+                                        float scale, const StopRequest& stop) {
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
                                             std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));
   if (auto size = check_frame(width, height, scale); !size)
     return std::unexpected(user(std::move(size.error())));
+  if (stopped(stop)) return std::unexpected(interrupted);
   const render::RenderFrame frame = sample_render_frame(*explanation, width, height, seconds);
   auto bitmap = render::rasterize_scaled(frame, scale);
   if (!bitmap) return std::unexpected(user(std::move(bitmap.error())));
+  if (stopped(stop)) return std::unexpected(interrupted);
   auto png = encode_png(*bitmap);
   if (!png) return std::unexpected(Failure{std::move(png.error()), true});
+  if (stopped(stop)) return std::unexpected(interrupted);
   if (auto written = write_file(output, *png); !written) return std::unexpected(user(std::move(written.error())));
   return {};
 }

@@ -17,9 +17,11 @@ namespace morvanta::exporting {
 
 // internal: an invariant failure (the module raises its BaseException-derived error);
 // otherwise a ValueError carrying message.
+// interrupted: the stop request came true and the caller already knows why (message empty).
 struct Failure {
   std::string message;
   bool internal = false;
+  bool interrupted = false;
 };
 
 // The most pixels a frame may have: 8192 x 8192, a quarter GiB of RGBA. Video export keeps a
@@ -36,13 +38,17 @@ core::Result<void> check_frame_size(std::uint32_t width, std::uint32_t height);
 std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
                                           std::vector<std::optional<core::Focus>> cameras,
                                           std::vector<core::MotionRule> rules, std::vector<float> durations,
-                                          const std::string& output, float width, float height, float fps, float scale);
+                                          const std::string& output, float width, float height, float fps, float scale,
+                                          const StopRequest& stop = {});
+
+// Both ask `stop` between their steps (and render_video before each frame); once it comes
+// true they end with an interrupted Failure, writing nothing more.
 
 // render_frame_png(): the moment at `seconds`, drawn at max(scale, 1) and written as a PNG.
 std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
                                         std::vector<std::optional<core::Focus>> cameras,
                                         std::vector<core::MotionRule> rules, std::vector<float> durations,
                                         float seconds, const std::string& output, float width, float height,
-                                        float scale);
+                                        float scale, const StopRequest& stop = {});
 
 }  // namespace morvanta::exporting

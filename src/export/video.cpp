@@ -130,7 +130,7 @@ std::vector<std::string> encoder_args(const ExportOptions& options, const std::s
 }
 
 std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
-                                              const std::string& output) {
+                                              const std::string& output, const StopRequest& stop) {
   const float s = effective_scale(options.scale);
   auto encoder = Encoder::start(encoder_binary(), encoder_args(options, output));
   if (!encoder) return std::unexpected(encoder.error());
@@ -154,8 +154,17 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
     // draws the rest of the batch.
     for (std::size_t i = 0; i < batch.size(); ++i) {
       if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(RenderFault{drawn.error()});
-      if (auto written = encoder->write(batch.bitmap(i).data); !written) return std::unexpected(written.error());
-      batch.release(i);
+      const bool stopped = stop && stop();
+      if (!stopped) {
+        if (auto written = encoder->write(batch.bitmap(i).data, stop); written) {
+          batch.release(i);
+          continue;
+        } else if (!(stop && stop())) {
+          return std::unexpected(written.error());
+        }
+      }
+      encoder->kill();
+      return std::unexpected(Interrupted{});
     }
     batch.finish();
   }

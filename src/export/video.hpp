@@ -1,6 +1,7 @@
 #pragma once
 // H.264 video through the external encoder: raw RGBA frames piped in, in time order.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,7 +28,15 @@ struct RenderFault {
   std::string message;
   friend bool operator==(const RenderFault&, const RenderFault&) = default;
 };
-using ExportFailure = std::variant<ExportError, RenderFault>;
+// The caller asked to stop (Ctrl-C): the encoder has been ended.
+struct Interrupted {
+  friend bool operator==(const Interrupted&, const Interrupted&) = default;
+};
+using ExportFailure = std::variant<ExportError, RenderFault, Interrupted>;
+
+// Asked on the calling thread before each frame goes to the encoder, and when a signal
+// interrupts the writing: true ends the export.
+using StopRequest = std::function<bool()>;
 
 // Frame times 0, step, 2 steps, ... by repeated single-precision addition, the last exactly
 // the duration. Stops early rather than repeat a time, so it always ends.
@@ -60,7 +69,9 @@ std::string encoder_output(const std::string& path);
 // The encoder's arguments after the program name.
 std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output);
 
+// With a stop request that comes true, the encoder is killed and waited for, and the result
+// is Interrupted; whatever it wrote to `output` stays.
 std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
-                                              const std::string& output);
+                                              const std::string& output, const StopRequest& stop = {});
 
 }  // namespace morvanta::exporting

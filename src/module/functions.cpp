@@ -24,10 +24,19 @@ PyObject* raise_missing_engine(const char* function, const char* missing) {
   return nullptr;
 }
 
-// None on success, the failure raised otherwise.
+// Runs the Python handlers of pending signals (Ctrl-C raises KeyboardInterrupt there); true
+// once one has raised. The drawing calls ask between frames, so a render stops within a frame
+// of Ctrl-C even when the signal reached only this process and not the encoder.
+bool python_raised() { return PyErr_Occurred() != nullptr || PyErr_CheckSignals() != 0; }
+
+// None on success, the failure raised otherwise; an exception a signal handler raised wins.
 PyObject* finish(PyObject* module, const std::expected<void, exporting::Failure>& done) {
-  if (!done) return raise_failure(module, done.error().message, done.error().internal);
-  Py_RETURN_NONE;
+  if (done) Py_RETURN_NONE;
+  if (done.error().interrupted || python_raised()) {
+    if (!PyErr_Occurred()) PyErr_SetNone(PyExc_KeyboardInterrupt);
+    return nullptr;
+  }
+  return raise_failure(module, done.error().message, done.error().internal);
 }
 
 PyObject* size_tuple(float width, float height) {
@@ -51,7 +60,7 @@ PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
   }
   return finish(module, exporting::render_video(std::move(input.scenes), std::move(input.cameras),
                                                 std::move(input.rules), std::move(input.durations), output,
-                                                width, height, fps, scale));
+                                                width, height, fps, scale, python_raised));
 }
 
 PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
@@ -70,7 +79,7 @@ PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t n
   }
   return finish(module, exporting::render_png(std::move(input.scenes), std::move(input.cameras),
                                               std::move(input.rules), std::move(input.durations), seconds,
-                                              output, width, height, scale));
+                                              output, width, height, scale, python_raised));
 }
 
 PyObject* ease(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

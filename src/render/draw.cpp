@@ -1,6 +1,7 @@
 // Path outlines on a cairo context: the shared drawing step of shapes and glyphs.
 #include "render/draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/paint.hpp"
@@ -92,6 +93,19 @@ void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
   if (path.closed && !any_close) cairo_close_path(cr);
 }
 
+// The stroke width cairo is given. Its pen has a vertex count that grows with the square root
+// of the width, so an absurd width (1e12) would cost seconds and gigabytes per stroke. Past
+// a thousand times the diagonal of the box around the path and the surface, a wider stroke
+// covers the same pixels except within a thousandth of a degree of a full turn back, where the
+// bevel keeps growing; cairo's own fixed-point coordinates give out long before that matters.
+double capped_stroke_width(cairo_t* cr, double width) {
+  double px1, py1, px2, py2, sx1, sy1, sx2, sy2;
+  cairo_path_extents(cr, &px1, &py1, &px2, &py2);
+  cairo_clip_extents(cr, &sx1, &sy1, &sx2, &sy2);
+  const double diagonal = std::hypot(std::max(px2, sx2) - std::min(px1, sx1), std::max(py2, sy2) - std::min(py1, sy1));
+  return std::min(width, 1024.0 * (diagonal + 1.0));
+}
+
 }  // namespace
 
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
@@ -100,14 +114,15 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
   if (!drawable(path, at)) return;
   build_outline(cr, path, at);
   const bool stroked = stroke_width > 0 && std::isfinite(stroke_width);
-  if (damage) damage->mark_path(cr, stroked ? stroke_width : 0);
+  const double width = stroked ? capped_stroke_width(cr, stroke_width) : 0.0;
+  if (damage) damage->mark_path(cr, width);
   // The fill is always issued; a transparent colour simply leaves no trace.
   set_source(cr, usable(fill));
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_fill_preserve(cr);
   if (stroked) {
     set_source(cr, usable(stroke));
-    cairo_set_line_width(cr, stroke_width);
+    cairo_set_line_width(cr, width);
     cairo_set_miter_limit(cr, 4.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);

@@ -37,6 +37,7 @@ class FakeEncoder {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  std::filesystem::path file(const std::string& name) const { return dir_ / name; }
   std::vector<std::uint8_t> input() const {
     std::ifstream in(dir_ / "input", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

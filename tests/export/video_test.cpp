@@ -141,6 +141,19 @@ TEST(ExportMp4, MoreThanOneBatchAndNoFramesForANegativeDuration) {
   EXPECT_TRUE(fake.input().empty());
 }
 
+TEST(ExportMp4, AStopRequestEndsTheEncoderBeforeTheNextFrame) {
+  // Killed, the stand-in never gets past reading its input.
+  FakeEncoder fake("cat > \"$DIR/input\"\necho finished > \"$DIR/finished\"");
+  EncoderVariable variable(fake.program());
+  int asked = 0;
+  const auto exported =
+      export_mp4(Slide(1), {std::nullopt, 30, 4, 2, 23, 1}, "o.mp4", [&] { return ++asked == 12; });
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.error(), ExportFailure{Interrupted{}});
+  EXPECT_EQ(asked, 12);  // once per frame, and not again after the stop
+  EXPECT_FALSE(std::filesystem::exists(fake.file("finished")));
+}
+
 // The encoder-side failure of an export, by value.
 ExportError export_error_of(const std::expected<void, ExportFailure>& exported) {
   EXPECT_FALSE(exported);

@@ -217,6 +217,14 @@ def test_a_directory_as_output(tmp_path):
     assert list(tmp_path.iterdir()) == []
 
 
+def test_a_path_through_a_file(tmp_path):
+    (tmp_path / "file").write_bytes(b"")
+    with pytest.raises(ValueError, match=r"^Not a directory \(os error 20\)$"):
+        _morvanta.render_frame_png(SCENES, [], [], [1.0], 0.5, str(tmp_path / "file" / "f.png"))
+    with pytest.raises(ValueError, match=r"^export failed: (EncoderFailed|Io)\("):
+        _morvanta.render(SCENES, [], [], [0.1], str(tmp_path / "file" / "v.mp4"), width=16.0, height=16.0)
+
+
 @pytest.mark.skipif(os.geteuid() == 0, reason="root writes through any permission")
 def test_an_unwritable_folder(tmp_path):
     folder = tmp_path / "locked"

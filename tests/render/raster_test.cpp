@@ -179,6 +179,18 @@ TEST(RenderPath, PenContinuesAcrossGapsAndFromFirstSegmentOnly) {
   EXPECT_EQ(at(q, 50, 40), black_px);
 }
 
+TEST(RenderPath, AbsurdStrokeWidthsCoverWhatWideOnesDo) {
+  // Far past the frame, any wider stroke covers the same pixels; drawn as given, 1e12 would
+  // cost cairo seconds and gigabytes for its pen. The marker drawn after must still show.
+  const RenderCommand marker = command::FillRect{red, 90, 90, 10, 10};
+  for (const auto& path : {polyline({{10, 10}, {40, 30}}, false), polyline({{10, 10}, {40, 30}, {20, 60}}, false)}) {
+    const Bitmap wide = draw({command::Path{path, clear, white, 3000}, marker});
+    EXPECT_EQ(draw({command::Path{path, clear, white, 1e12f}, marker}), wide);
+    EXPECT_EQ(draw({command::Path{path, clear, white, 3e38f}, marker}), wide);
+    EXPECT_EQ(at(wide, 95, 95), red_px);
+  }
+}
+
 TEST(Rasterize, DegenerateCommandsDrawNothingAndSpoilNothingAfter) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const RenderCommand marker = command::FillRect{red, 90, 90, 10, 10};

@@ -1,0 +1,161 @@
+"""Ctrl-C during a render: a real SIGINT sent to the Python process alone (not to the encoder)
+ends the call with KeyboardInterrupt within moments, and ends the encoder with it."""
+
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+from pathlib import Path
+
+import pytest
+
+import morvanta
+
+# The package under test, wherever this run imports it from.
+PYTHON_DIR = Path(morvanta.__file__).absolute().parents[1]
+
+# The child prints "ready" just before the call, then reports how the call ended.
+CHILD = textwrap.dedent("""
+    import sys
+    from morvanta import _morvanta
+    box = dict(item="box", kind="rect", x=10.0, y=10.0, x2=0.0, y2=0.0, w=8.0, h=8.0, r=0.0,
+               color="red", edge="", edge_w=0.0, points=[], text="", size=0.0, layer=0,
+               opacity=1.0, scale_x=1.0, scale_y=1.0, rotate=0.0, pivot="")
+    scenes = [[box], [dict(box, x=300.0)]]
+    print("ready", flush=True)
+    try:
+        {call}
+    except KeyboardInterrupt:
+        print("KeyboardInterrupt", flush=True)
+        sys.exit(3)
+    print("finished", flush=True)
+""")
+
+LONG_VIDEO = "_morvanta.render(scenes, [], [], [600.0], sys.argv[1], width=320.0, height=180.0)"
+BIG_STILL = ("_morvanta.render_frame_png(scenes, [], [], [1.0], 0.5, sys.argv[1], width=8192.0, "
+             "height=8192.0)")
+
+
+def interrupt(call, output, env, delay=0.5):
+    """Runs the call in a child and sends it SIGINT `delay` seconds into the call; returns what
+    the child printed after "ready" and its exit status."""
+    child = subprocess.Popen([sys.executable, "-c", CHILD.format(call=call), str(output)], env=env,
+                             stdout=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "ready\n"
+        time.sleep(delay)
+        os.kill(child.pid, signal.SIGINT)
+        # Far longer than the few frames it may take; the whole video would take minutes.
+        out, _ = child.communicate(timeout=60)
+        return out, child.returncode
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+
+
+def child_env(**extra):
+    return dict(os.environ, PYTHONPATH=str(PYTHON_DIR), **extra)
+
+
+def encoder_script(tmp_path, body):
+    program = tmp_path / "encoder"
+    program.write_text(f"#!/bin/sh\necho $$ > '{tmp_path}/pid'\n{body}\n")
+    program.chmod(0o755)
+    return str(program)
+
+
+def gone(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+@pytest.mark.parametrize("encoder", ["ffmpeg", "reads everything", "never reads"])
+def test_ctrl_c_stops_a_long_video_and_ends_the_encoder(tmp_path, encoder):
+    env = child_env()
+    if encoder == "reads everything":
+        env["MORVANTA_FFMPEG"] = encoder_script(tmp_path, "exec cat > /dev/null")
+    elif encoder == "never reads":
+        # The frame being written blocks on a full pipe: the signal interrupts that write.
+        env["MORVANTA_FFMPEG"] = encoder_script(tmp_path, "exec sleep 600")
+    out, status = interrupt(LONG_VIDEO, tmp_path / "v.mp4", env)
+    assert (out, status) == ("KeyboardInterrupt\n", 3)
+    if encoder != "ffmpeg":
+        assert gone(int((tmp_path / "pid").read_text()))
+
+
+def test_ctrl_c_during_a_still_writes_no_file(tmp_path):
+    out, status = interrupt(BIG_STILL, tmp_path / "f.png", child_env(), delay=0.3)
+    assert (out, status) == ("KeyboardInterrupt\n", 3)
+    assert not (tmp_path / "f.png").exists()
+
+
+def test_a_handler_that_does_not_raise_lets_the_render_finish(tmp_path):
+    call = ("import signal; signal.signal(signal.SIGINT, lambda *a: print('noted', flush=True)); "
+            "_morvanta.render(scenes, [], [], [1.0], sys.argv[1], width=32.0, height=32.0)")
+    env = child_env(MORVANTA_FFMPEG=encoder_script(tmp_path, "sleep 1; exec cat > /dev/null"))
+    out, status = interrupt(call, tmp_path / "v.mp4", env, delay=0.3)
+    assert (out, status) == ("noted\nfinished\n", 0)
+
+
+LONG_SCRIPT = textwrap.dedent("""
+    import morvanta
+    explanation = morvanta.Explanation(320, 180)
+    box = explanation.rect("box", x=20, y=90, w=16, h=16, color="red")
+    explanation.opening()
+    box.x = 300
+    explanation.event(600)
+""")
+
+
+def test_ctrl_c_in_the_command_line_keeps_the_earlier_video(tmp_path):
+    (tmp_path / "long.py").write_text(LONG_SCRIPT)
+    video = tmp_path / "out.mp4"
+    video.write_bytes(b"an earlier video")
+    child = subprocess.Popen([sys.executable, "-m", "morvanta", "render", "long.py", "-o", "out.mp4"],
+                             cwd=tmp_path, env=child_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        # The encoder has begun the video under its temporary name: the render is under way.
+        deadline = time.monotonic() + 60
+        while not [p for p in tmp_path.iterdir() if p.name.endswith(".part.mp4")]:
+            assert child.poll() is None and time.monotonic() < deadline
+            time.sleep(0.05)
+        os.kill(child.pid, signal.SIGINT)
+        _, err = child.communicate(timeout=60)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == 130, err
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["long.py", "out.mp4"]
+    assert video.read_bytes() == b"an earlier video"
+
+
+@pytest.mark.parametrize("encoder_body, replaced", [
+    ("for last; do :; done\ncat > \"$last\"", True),
+    ("for last; do :; done\nhead -c 100 > \"$last\"\nexit 1", False),
+])
+def test_the_package_replaces_a_file_only_with_a_complete_one(tmp_path, monkeypatch, encoder_body, replaced):
+    monkeypatch.setenv("MORVANTA_FFMPEG", encoder_script(tmp_path, encoder_body))
+    ex = morvanta.Explanation(32, 32)
+    ex.rect("box", x=10, y=10, w=8, h=8)
+    ex.opening()
+    ex.event(1)
+    folder = tmp_path / "out"
+    folder.mkdir()
+    for name, write in (("v.mp4", lambda path: ex.render(path)), ("f.png", lambda path: ex.still(0.5, path))):
+        target = folder / name
+        target.write_bytes(b"earlier")
+        if replaced or name == "f.png":
+            assert write(target) == target
+            assert target.read_bytes() != b"earlier"
+        else:
+            with pytest.raises(ValueError):
+                write(target)
+            assert target.read_bytes() == b"earlier"
+    assert sorted(p.name for p in folder.iterdir()) == ["f.png", "v.mp4"]
