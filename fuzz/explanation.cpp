@@ -1,11 +1,12 @@
 // Explanation building, resolution and a small frame's rendering, from shape, focus and rule
 // records decoded out of the fuzz bytes: any kind, hostile numbers, odd colours and pivots,
-// cameras and motion rules.
+// cameras, motion rules, and per-item spans and motion paths.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "export/frame.hpp"
@@ -33,6 +34,15 @@ std::string media_path(fuzz::Reader& in) {
   return std::string(MORVANTA_FUZZ_FIXTURES) + "/" + std::string(name);
 }
 
+std::unordered_map<std::string, float> params_of(fuzz::Reader& in) {
+  std::unordered_map<std::string, float> out;
+  for (std::size_t n = in.byte() % 3; n > 0; --n) {
+    std::string key = in.pick(params);
+    out[key] = in.number();
+  }
+  return out;
+}
+
 core::Shape shape(fuzz::Reader& in) {
   core::Shape s;
   s.item = in.pick(names);
@@ -58,6 +68,9 @@ core::Shape shape(fuzz::Reader& in) {
   s.scale_y = in.number();
   s.rotate = in.number();
   s.pivot = in.pick(pivots);
+  const std::uint8_t extras = in.byte();
+  if (extras & 1) s.span = core::Span{in.number(), in.number()};
+  if (extras & 2) s.motion = core::Motion{in.pick(paths), params_of(in)};
   return s;
 }
 
@@ -72,12 +85,9 @@ std::optional<core::Focus> focus(fuzz::Reader& in) {
 }
 
 core::MotionRule rule(fuzz::Reader& in) {
-  core::MotionRule r{in.pick(patterns), in.pick(paths), {}};
-  for (std::size_t n = in.byte() % 3; n > 0; --n) {
-    std::string key = in.pick(params);
-    r.params[key] = in.number();
-  }
-  return r;
+  std::string pattern = in.pick(patterns);
+  std::string path = in.pick(paths);
+  return core::MotionRule{std::move(pattern), std::move(path), params_of(in)};
 }
 
 }  // namespace

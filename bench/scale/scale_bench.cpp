@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "big_explanation.hpp"
@@ -39,7 +40,7 @@ void run(benchmark::State& state, std::size_t scenes, std::size_t items) {
     dropped.reset();
     state.ResumeTiming();
   }
-  state.SetComplexityN(static_cast<benchmark::ComplexityN>(scenes * items));
+  state.SetComplexityN(static_cast<std::int64_t>(scenes * items));
   state.counters["bytes_per_item"] = static_cast<double>(held) / static_cast<double>(shapes);
 }
 
