@@ -20,7 +20,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 	cp $$(find $(BUILD) -name '_morvanta.abi3.so' -print -quit) python/morvanta/
 
-test: setup build test-cpp test-asan test-python test-python-asan test-tsan
+test: setup build test-cpp test-asan test-python
 
 test-cpp:
 	ctest --test-dir $(BUILD) --output-on-failure

@@ -32,7 +32,10 @@ void run(benchmark::State& state, std::size_t scenes, std::size_t items) {
     state.ResumeTiming();
     auto built = reconcile::explanation(std::move(copy.scenes), std::move(copy.cameras), std::move(copy.rules), 1280,
                                         720, std::move(copy.durations));
-    if (!built) std::abort();
+    if (!built) {
+      state.SkipWithError(built.error().c_str());
+      return;
+    }
     benchmark::DoNotOptimize(built->resolve_at(built->duration() / 2));
     state.PauseTiming();
     held = heap_in_use() - before;
@@ -51,7 +54,8 @@ BENCHMARK(BM_ItemsInOneEvent)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-void BM_Scenes(benchmark::State& state) { run(state, static_cast<std::size_t>(state.range(0)), 4); }
+// Eight items: the generated cameras frame item0 and item7.
+void BM_Scenes(benchmark::State& state) { run(state, static_cast<std::size_t>(state.range(0)), 8); }
 BENCHMARK(BM_Scenes)->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -61,11 +61,18 @@ def fake_encoder(tmp_path, monkeypatch):
 
 @pytest.fixture
 def engine_calls(monkeypatch):
-    """Replaces the engine's drawing calls with recorders; returns the list of calls."""
+    """Replaces the engine's drawing calls with recorders that write an empty file where the
+    engine would write its output; returns the list of calls."""
     from morvanta import _morvanta
     calls = []
-    monkeypatch.setattr(_morvanta, "render", lambda *a, **k: calls.append(("render", a, k)))
-    monkeypatch.setattr(_morvanta, "render_frame_png",
-                        lambda *a, **k: calls.append(("still", a, k)))
+
+    def recorder(name, output_index):
+        def call(*a, **k):
+            calls.append((name, a, k))
+            open(a[output_index], "wb").close()
+        return call
+
+    monkeypatch.setattr(_morvanta, "render", recorder("render", 4))
+    monkeypatch.setattr(_morvanta, "render_frame_png", recorder("still", 5))
     monkeypatch.setenv("MORVANTA_FFMPEG", "/bin/true")
     return calls

@@ -3,6 +3,7 @@ The engine's two drawing calls are replaced by recorders here; test_api_render.p
 import doctest
 import importlib
 import math
+from pathlib import Path
 
 import pytest
 
@@ -254,11 +255,16 @@ def test_render_and_still_hand_the_recording_to_the_engine(engine_calls, tmp_pat
     assert out == tmp_path / "new" / "v.mp4" and out.parent.is_dir()
     ex.still(1.5, str(tmp_path / "f.png"))
     (_, args, kwargs), (_, still_args, still_kwargs) = engine_calls
-    assert args == (ex.scenes, ex.cameras, ex.rules, ex.durations, str(out))
+    assert args[:4] == (ex.scenes, ex.cameras, ex.rules, ex.durations)
     assert kwargs == dict(width=1280.0, height=720.0, fps=24.0, scale=2.0)
-    assert still_args == (ex.scenes, ex.cameras, ex.rules, ex.durations, 1.5,
-                          str(tmp_path / "f.png"))
+    assert still_args[:5] == (ex.scenes, ex.cameras, ex.rules, ex.durations, 1.5)
     assert still_kwargs == dict(width=1280.0, height=720.0, scale=1.0)
+    # The engine writes next to the target under a hidden name that keeps the extension; the
+    # file then takes the target's place.
+    for written, target in ((args[4], out), (still_args[5], tmp_path / "f.png")):
+        written = Path(written)
+        assert written.parent == target.parent and written.name.startswith(f".{target.stem}.")
+        assert written.suffix == target.suffix and not written.exists() and target.exists()
 
 
 def test_scales_below_one_shrink_lengths_only(engine_calls, tmp_path):
