@@ -13,4 +13,9 @@ std::string quoted(std::string_view text);
 // One Unicode character per element; each byte that is not part of valid UTF-8 becomes U+FFFD.
 std::u32string decode_utf8(std::string_view text);
 
+// The text with every ill-formed sequence replaced by one U+FFFD, as the Unicode standard
+// recommends: a sequence ends at the first byte that cannot continue it, so "\xE2\x82x"
+// becomes "\uFFFDx".
+std::string lossy_utf8(std::string_view text);
+
 }  // namespace morvanta::core

@@ -31,5 +31,24 @@ TEST(Quoted, MalformedUtf8StaysValidUtf8) {
   EXPECT_EQ(quoted("\xed\xa0\x80"), "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
 }
 
+// One U+FFFD per ill-formed sequence, the sequence ending where a byte cannot continue it.
+TEST(LossyUtf8, ReplacesEachIllFormedSequenceOnce) {
+  struct Case {
+    std::string_view in;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {"plain \xc3\xa9 \xf0\x9f\x98\x80", "plain \xc3\xa9 \xf0\x9f\x98\x80"},
+      {"a\xff" "b", "a\uFFFDb"},
+      {"\xe2\x82x", "\uFFFDx"},           // truncated three-byte sequence
+      {"\xe2\x82", "\uFFFD"},             // truncated at the end
+      {"\xc0\xaf", "\uFFFD\uFFFD"},       // overlong lead: no sequence at all
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+      {"\x80\x80", "\uFFFD\uFFFD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lossy_utf8(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace morvanta::core
