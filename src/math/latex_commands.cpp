@@ -79,6 +79,7 @@ std::optional<SpecialCommand> find_special(std::string_view name) {
       {"bmod", {Bmod, ""}}, {"pmod", {Pmod, ""}}, {"pod", {Pod, ""}}, {"mod", {Mod, ""}},
       {"bra", {Bra, ""}}, {"Bra", {Bra, "mid"}}, {"ket", {Ket, ""}}, {"Ket", {Ket, "mid"}}, {"braket", {Braket, ""}},
       {"Braket", {Braket, "mid"}}, {"set", {SetBuilder, ""}}, {"Set", {SetBuilder, "mid"}},
+      {"sideset", {Sideset, ""}},
       {"limits", {Stray, ""}}, {"nolimits", {Stray, ""}}, {"displaystyle", {Stray, ""}},
       {"textstyle", {Stray, ""}}, {"scriptstyle", {Stray, ""}}, {"scriptscriptstyle", {Stray, ""}},
   };
@@ -201,6 +202,9 @@ Parsed<List> Parser::parse_special(const Token& t, const SpecialCommand& command
     case MathClass: {
       auto body = argument(name);
       if (!body) return body;
+      // A class applies to every item inside it, so each letter of \mathbin{\mathrm{mod}} would
+      // be spaced apart: only a lone symbol gets its class.
+      if (body->size() != 1 || !std::holds_alternative<Symbol>(body->front().value)) return body;
       return one(call("class", {one(symbol("\"" + std::string(command.markup) + "\"")), std::move(*body)}));
     }
     case Overset:
@@ -244,7 +248,7 @@ Parsed<List> Parser::parse_special(const Token& t, const SpecialCommand& command
       if (peek().is('*')) take(peek());
       auto amount = length(name, t.name == "hspace" || t.name == "mspace");
       if (!amount) return std::unexpected(amount.error());
-      return one(symbol("h(#" + *amount + ")"));
+      return one(symbol("#h(" + *amount + ")"));
     }
     case Phantom:
     case HPhantom:
@@ -310,6 +314,35 @@ Parsed<List> Parser::parse_special(const Token& t, const SpecialCommand& command
       list.push_back(symbol(escaped(close)));
       if (!stretch) return list;
       return one(call("lr", {std::move(list)}));
+    }
+    case Sideset: {
+      // \sideset{_a^b}{_c^d}\sum_e^f: scripts on all four corners and above and below.
+      auto corners = two();
+      if (!corners) return std::unexpected(corners.error());
+      List operand;
+      if (auto item = parse_item(operand); !item) return std::unexpected(item.error());
+      std::string options;
+      const auto add = [&](std::string_view corner, const std::optional<List>& script) {
+        if (script) options += ", " + std::string(corner) + ": " + (script->empty() ? "\"\"" : emit(*script));
+      };
+      List base = std::move(operand);
+      if (base.size() == 1)
+        if (auto* s = std::get_if<Scripts>(&base.front().value)) {
+          Scripts scripts = std::move(*s);
+          base = std::move(scripts.base);
+          add("b", scripts.sub);
+          add("t", scripts.sup);
+        }
+      const char* corner_names[2][2] = {{"bl", "tl"}, {"br", "tr"}};
+      for (int side = 0; side < 2; ++side) {
+        const List& corner = (*corners)[side];
+        if (corner.size() != 1 || !std::holds_alternative<Scripts>(corner.front().value))
+          return fail(name + " needs scripts such as _a^b in its braces", t.start);
+        const auto& s = std::get<Scripts>(corner.front().value);
+        add(corner_names[side][0], s.sub);
+        add(corner_names[side][1], s.sup);
+      }
+      return one(call("attach", {std::move(base)}, options.substr(2)));
     }
     case Stray:
       return List{};

@@ -33,7 +33,7 @@ using Rows = std::vector<std::vector<List>>;
 enum class Special : unsigned char {
   Frac, DisplayFrac, InlineFrac, Binom, DisplayBinom, InlineBinom, Genfrac, Sqrt, Left, Big, Operatorname,
   MathOp, MathClass, Overset, Underset, Substack, Not, Boxed, Begin, Space, Phantom, HPhantom, VPhantom, Smash,
-  TextColor, Colorbox, XArrow, Bmod, Pmod, Pod, Mod, Bra, Ket, Braket, SetBuilder, Stray,
+  TextColor, Colorbox, XArrow, Bmod, Pmod, Pod, Mod, Bra, Ket, Braket, SetBuilder, Sideset, Stray,
 };
 struct SpecialCommand {
   Special special;

@@ -297,7 +297,7 @@ Parsed<void> Parser::text_body(List& out, std::string& run, std::string_view sty
       if (command && command->kind == CommandKind::Symbol &&
           (command->markup == "thin" || command->markup == "med" || command->markup == "thick" ||
            command->markup == "quad" || command->markup == "wide" || command->markup == "negthinspace" ||
-           command->markup.starts_with("h(") || command->markup.starts_with("space"))) {
+           command->markup.starts_with("#h(") || command->markup.starts_with("space"))) {
         flush();
         out.push_back(symbol(std::string(command->markup)));
         continue;

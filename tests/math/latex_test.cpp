@@ -78,7 +78,7 @@ TEST(LatexToTypst, DelimitersAccentsFontsAndText) {
       {"\\not= \\not\\in \\not x", "\\≠ \\∉ cancel(x)"},
       {"\\pmod{n}", "quad \\( op(\"mod\") thin n \\)"},
       {"\\textcolor{red}{x} \\color{blue} y", "x y"},
-      {"\\hspace{1em}\\kern-3mu", "h(#1.0000em) h(#-0.1667em)"},
+      {"\\hspace{1em}\\kern-3mu", "#h(1.0000em) #h(-0.1667em)"},
   });
 }
 
