@@ -102,7 +102,7 @@ std::optional<std::string_view> list_switch(std::string_view name) {
 
 Parsed<List> Parser::parse_special(const Token& t, const SpecialCommand& command) {
   using enum Special;
-  const std::string name = "\\" + std::string(t.name);
+  const std::string name = std::string(1, '\\').append(t.name);
   const auto two = [&]() -> Parsed<std::vector<List>> {
     auto first = argument(name);
     if (!first) return std::unexpected(first.error());

@@ -22,7 +22,8 @@ std::string escaped(std::string_view markup) {
   if (markup.empty() || static_cast<unsigned char>(markup.front()) < 0x80) return std::string(markup);
   core::next_char(markup, end);
   if (end != markup.size()) return std::string(markup);
-  return "\\" + std::string(markup);
+  std::string text(1, '\\');
+  return text.append(markup);
 }
 
 std::string Parser::where(std::size_t at) const {

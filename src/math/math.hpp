@@ -1,6 +1,7 @@
 #pragma once
 // Front header of formula typesetting and SVG import.
 #include "math/document.hpp"       // typst_document, document_key
+#include "math/formula.hpp"        // formula
 #include "math/formula_error.hpp"  // FormulaError, describe, text_of
 #include "math/latex.hpp"          // latex_to_typst
 #include "math/process.hpp"        // Child: processes started without a shell
