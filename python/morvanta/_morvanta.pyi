@@ -1,7 +1,7 @@
 """Types of the native engine. `morvanta.Explanation` builds these arguments for you; its
 ``scenes``, ``cameras``, ``rules`` and ``durations`` properties are ready to pass here."""
 from collections.abc import Mapping, Sequence
-from typing import Any, SupportsFloat
+from typing import Any, Protocol, SupportsFloat
 
 Shape = Mapping[str, Any]
 """The 21 fields item, kind, x, y, x2, y2, w, h, r, color, edge, edge_w, points, text, size,
@@ -35,3 +35,16 @@ def measure(text: str, size: SupportsFloat) -> tuple[float, float]:
 
 def measure_formula(latex: str, size: SupportsFloat) -> tuple[float, float]:
     """How wide and tall a typeset formula will be at `size`."""
+
+class _Internal(Protocol):
+    """The package's own functions, kept apart from the five public ones."""
+
+    def _render_range(self, scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
+                      rules: Sequence[Rule], durations: Sequence[SupportsFloat], output: str,
+                      part: int, parts: int, width: SupportsFloat = 1280.0,
+                      height: SupportsFloat = 720.0, fps: SupportsFloat = 30.0,
+                      scale: SupportsFloat = 1.0) -> int:
+        """Render part `part` (from 0) of `parts` contiguous runs of the frames `render` would
+        write; returns the number of frames written."""
+
+_internal: _Internal

@@ -1,4 +1,5 @@
-"""The command line: ``morvanta render|still SCRIPT.py ...`` (also ``python3 -m morvanta``), and
+"""The command line: ``morvanta render|still|render-many SCRIPT.py ...`` (also ``python3 -m
+morvanta``), and
 `main`, which gives a script that runs by itself (``python3 swap.py``) the same commands.
 
 Every failure is one line on standard error, ``morvanta: error: ...``, and exit status 1
@@ -31,6 +32,8 @@ examples:
   morvanta render examples/bubble_sort.py -o out/bubble_sort.mp4
   morvanta render examples/graph_walk.py -o preview.mp4 --scale 0.25 --fps 10 --open
   morvanta still examples/binary_search.py --at 2.5 -o frame.png
+  morvanta render examples/graph_walk.py -o walk.mp4 --segments 4 --workers 2
+  morvanta render-many examples/*.py --out-dir videos --cluster tcp://host:8786
 
 Videos need ffmpeg (or MORVANTA_FFMPEG naming an encoder); formulas need typst on PATH.
 """
@@ -54,6 +57,16 @@ def _number(text: str) -> float:
         raise argparse.ArgumentTypeError(f"not a number: {text!r}") from None
 
 
+def _count(text: str) -> int:
+    try:
+        value = int(text)
+    except ValueError:
+        value = 0
+    if value < 1:
+        raise argparse.ArgumentTypeError(f"not a whole number of at least 1: {text!r}")
+    return value
+
+
 def parser(script: str | None = None) -> argparse.ArgumentParser:
     """The parser of the ``morvanta`` command; given ``script``, the path of a script that
     runs by itself, the same commands for that script: no script argument, and an output
@@ -68,7 +81,8 @@ def parser(script: str | None = None) -> argparse.ArgumentParser:
         prog=prog, **formatting,
         description="Render a Morvanta explanation to a video or to one PNG frame.")
     top.add_argument("--version", action="version", version=f"morvanta {__version__}")
-    commands = top.add_subparsers(dest="command", required=True, metavar="{render,still}")
+    names = "render,still" if script is not None else "render,still,render-many"
+    commands = top.add_subparsers(dest="command", required=True, metavar=f"{{{names}}}")
 
     def command(name: str, help: str, output: str) -> argparse.ArgumentParser:
         sub = commands.add_parser(name, help=help, **formatting)
@@ -87,6 +101,29 @@ def parser(script: str | None = None) -> argparse.ArgumentParser:
     still.add_argument("--at", type=_number, required=True, metavar="SECONDS",
                        help="moment of the video to draw")
     still.add_argument("--scale", type=_number, default=1.0, help="frame size multiplier")
+
+    render.add_argument("--segments", type=_count, metavar="K",
+                        help="render K runs of frames side by side on a Dask cluster and join "
+                             "them without re-encoding")
+    clustered = [render]
+    if script is None:
+        many = commands.add_parser("render-many", help="render several scripts at once on a "
+                                   "Dask cluster", **formatting)
+        many.add_argument("scripts", nargs="+", metavar="script",
+                          help="Python files that each build an Explanation")
+        many.add_argument("--out-dir", required=True, metavar="DIR",
+                          help="folder for the videos, one <script name>.mp4 per script")
+        many.add_argument("--fps", type=_number, default=30.0, help="frames per second (30)")
+        many.add_argument("--scale", type=_number, default=1.0, help="frame size multiplier")
+        many.add_argument("--traceback", action="store_true",
+                          help="show the full traceback of a failure")
+        clustered.append(many)
+    for sub in clustered:
+        cluster = sub.add_mutually_exclusive_group()
+        cluster.add_argument("--cluster", metavar="tcp://HOST:PORT",
+                             help="the scheduler of a running Dask cluster")
+        cluster.add_argument("--workers", type=_count, metavar="N",
+                             help="start a local Dask cluster of N processes")
 
     for sub in (render, still):
         sub.add_argument("--open", action="store_true",
@@ -113,7 +150,11 @@ def run(arguments: argparse.Namespace, explanation: Explanation, what: str) -> P
         fps = positive("fps", arguments.fps)
         if explanation.duration > 0:  # otherwise render says what is missing
             _say(progress.rendering(what, explanation, fps, scale, arguments.output))
-        out = explanation.render(arguments.output, fps=fps, scale=scale)
+        if arguments.segments or arguments.cluster or arguments.workers:
+            from .distributed import render_command
+            out = render_command(arguments, explanation, what, fps, scale, _say)
+        else:
+            out = explanation.render(arguments.output, fps=fps, scale=scale)
         _say(progress.wrote_video(out, explanation, fps, time.perf_counter() - started))
     else:
         out = explanation.still(arguments.at, arguments.output, scale=scale)
@@ -155,6 +196,10 @@ def main(explanation: Explanation | None = None, argv: Sequence[str] | None = No
             suffix = ".mp4" if arguments.command == "render" else ".png"
             arguments.output = Path(script).stem + suffix
     try:
+        if arguments.command == "render-many":
+            from .distributed import render_many_command
+            render_many_command(arguments, _say)
+            return
         if arguments.command == "render":
             video_file(arguments.output)  # before the script runs: nothing to wait for
         if explanation is None:

@@ -515,20 +515,28 @@ class Explanation:
         """
         fps, scale = positive("fps", fps), positive("scale", scale)
         video_file(path)
-        scenes, cameras, rules, k, engine_scale = self._drawn(scale)
-        even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
+        recorded, settings = self._video_arguments(fps, scale)
         encoder()
         out = output_file(path)
         try:
             with replaced_on_success(out) as temporary:
-                _morvanta.render(scenes, cameras, rules, self._durations, temporary,
-                                 width=self._width * k, height=self._height * k, fps=fps,
-                                 scale=engine_scale)
+                _morvanta.render(*recorded, temporary, **settings)
         except ValueError as error:
             if (plain := export_error(error, out)) is None:
                 raise
             raise plain from error
         return Path(out)
+
+    def _video_arguments(self, fps: float, scale: float
+                         ) -> tuple[tuple[Any, ...], dict[str, float]]:
+        """The engine's video arguments, after the checks a render makes first: the recorded
+        scenes, cameras, rules and durations (the arguments before the output), and the
+        frame size, rate and scale (the keywords after it)."""
+        fps, scale = positive("fps", fps), positive("scale", scale)
+        scenes, cameras, rules, k, engine_scale = self._drawn(scale)
+        even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
+        return ((scenes, cameras, rules, self._durations),
+                dict(width=self._width * k, height=self._height * k, fps=fps, scale=engine_scale))
 
     def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS) -> Preview:
         """A small rendering to watch in a notebook: as a cell's last line it plays inline.

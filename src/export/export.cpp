@@ -36,11 +36,19 @@ core::Result<void> check_frame_size(std::uint32_t width, std::uint32_t height) {
   return {};
 }
 
-std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
-                                          std::vector<std::optional<core::Focus>> cameras,
-                                          std::vector<core::MotionRule> rules, std::vector<float> durations,
-                                          const std::string& output, float width, float height, float fps,
-                                          float scale, const StopRequest& stop) {
+namespace {
+
+// What render() has checked and settled before its encoder starts.
+struct VideoJob {
+  reconcile::Explanation explanation;
+  ExportOptions options;
+};
+
+std::expected<VideoJob, Failure> prepare_video(std::vector<core::SceneShapes> scenes,
+                                               std::vector<std::optional<core::Focus>> cameras,
+                                               std::vector<core::MotionRule> rules, std::vector<float> durations,
+                                               float width, float height, float fps, float scale,
+                                               const StopRequest& stop) {
   // Before anything else, even the scenes; a NaN scale passes and acts as 1.
   if (scale <= 0) return std::unexpected(user("scale must be positive"));
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
@@ -51,17 +59,51 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
     return std::unexpected(user(std::move(timing.error())));
   if (auto size = check_frame(width, height, scale); !size)
     return std::unexpected(user(std::move(size.error())));
-
   if (stopped(stop)) return std::unexpected(interrupted);
+  return VideoJob{std::move(*explanation), ExportOptions{std::nullopt, fps, width, height, 23, scale}};
+}
 
-  const ExportOptions options{std::nullopt, fps, width, height, 23, scale};
-  auto exported = export_mp4(*explanation, options, output, stop);
+std::expected<void, Failure> encode(const VideoJob& job, const std::string& output, FrameSpan span,
+                                    const StopRequest& stop) {
+  auto exported = export_mp4(job.explanation, job.options, output, stop, span);
   if (exported) return {};
   // The encoder may have failed because the same Ctrl-C reached it too.
   if (std::holds_alternative<Interrupted>(exported.error()) || stopped(stop)) return std::unexpected(interrupted);
   if (const auto* fault = std::get_if<RenderFault>(&exported.error()))
     return std::unexpected(Failure{fault->message, true});
   return std::unexpected(user("export failed: " + describe(std::get<ExportError>(exported.error()))));
+}
+
+}  // namespace
+
+std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
+                                          std::vector<std::optional<core::Focus>> cameras,
+                                          std::vector<core::MotionRule> rules, std::vector<float> durations,
+                                          const std::string& output, float width, float height, float fps,
+                                          float scale, const StopRequest& stop) {
+  auto job = prepare_video(std::move(scenes), std::move(cameras), std::move(rules), std::move(durations), width,
+                           height, fps, scale, stop);
+  if (!job) return std::unexpected(std::move(job.error()));
+  return encode(*job, output, FrameSpan{}, stop);
+}
+
+std::expected<std::size_t, Failure> render_video_part(std::vector<core::SceneShapes> scenes,
+                                                      std::vector<std::optional<core::Focus>> cameras,
+                                                      std::vector<core::MotionRule> rules,
+                                                      std::vector<float> durations, const std::string& output,
+                                                      std::int64_t part, std::int64_t parts, float width,
+                                                      float height, float fps, float scale, const StopRequest& stop) {
+  if (parts < 1 || part < 0 || part >= parts)
+    return std::unexpected(user("part " + std::to_string(part) + " of " + std::to_string(parts) +
+                                " does not exist — parts count from 0 to parts - 1, and parts from 1"));
+  auto job = prepare_video(std::move(scenes), std::move(cameras), std::move(rules), std::move(durations), width,
+                           height, fps, scale, stop);
+  if (!job) return std::unexpected(std::move(job.error()));
+  const std::size_t total = frame_count(job->explanation.duration(), fps);
+  const FrameSpan span = nth_part(total, static_cast<std::size_t>(part), static_cast<std::size_t>(parts));
+  if (span.count == 0) return 0;
+  if (auto encoded = encode(*job, output, span, stop); !encoded) return std::unexpected(std::move(encoded.error()));
+  return span.count;
 }
 
 std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,

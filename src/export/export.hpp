@@ -44,6 +44,17 @@ std::expected<void, Failure> render_video(std::vector<core::SceneShapes> scenes,
 // Both ask `stop` between their steps (and render_video before each frame); once it comes
 // true they end with an interrupted Failure, writing nothing more.
 
+// _render_range(): part `part` (from 0) of `parts` contiguous runs of the frames render() would
+// write, encoded exactly as render() encodes; the number of frames written. A part without
+// frames starts no encoder and writes no file.
+std::expected<std::size_t, Failure> render_video_part(std::vector<core::SceneShapes> scenes,
+                                                      std::vector<std::optional<core::Focus>> cameras,
+                                                      std::vector<core::MotionRule> rules,
+                                                      std::vector<float> durations, const std::string& output,
+                                                      std::int64_t part, std::int64_t parts, float width,
+                                                      float height, float fps, float scale,
+                                                      const StopRequest& stop = {});
+
 // render_frame_png(): the moment at `seconds`, drawn at max(scale, 1) and written as a PNG.
 std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
                                         std::vector<std::optional<core::Focus>> cameras,

@@ -60,6 +60,24 @@ std::optional<float> FrameTimes::next() {
   return current;
 }
 
+void FrameTimes::skip(std::size_t n) {
+  for (std::size_t i = 0; i < n && next(); ++i) {
+  }
+}
+
+std::size_t frame_count(float duration, float fps) {
+  FrameTimes times(duration, fps);
+  std::size_t count = 0;
+  while (times.next()) ++count;
+  return count;
+}
+
+FrameSpan nth_part(std::size_t total, std::size_t part, std::size_t parts) {
+  // floor(total × k / parts), without the product that could wrap.
+  const auto start = [&](std::size_t k) { return total / parts * k + total % parts * k / parts; };
+  return {start(part), start(part + 1) - start(part)};
+}
+
 core::Result<void> check_timing(float fps, float duration) {
   // A rate of zero or below, -inf included, plays two frames; NaN and +inf have no step at all.
   if (std::isnan(fps) || fps == std::numeric_limits<float>::infinity())
@@ -130,12 +148,15 @@ std::vector<std::string> encoder_args(const ExportOptions& options, const std::s
 }
 
 std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
-                                              const std::string& output, const StopRequest& stop) {
+                                              const std::string& output, const StopRequest& stop,
+                                              FrameSpan span) {
   const float s = effective_scale(options.scale);
   auto encoder = Encoder::start(encoder_binary(), encoder_args(options, output));
   if (!encoder) return std::unexpected(encoder.error());
 
   FrameTimes times(playable.duration(), options.fps);
+  times.skip(span.first);
+  std::size_t left = span.count;
   std::vector<float> batch_times;
   batch_times.reserve(batch_size);
   // Declared after the encoder so that, on any early return, the frames still being drawn
@@ -143,10 +164,11 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
   FrameBatch batch(worker_pool());
   for (;;) {
     batch_times.clear();
-    while (batch_times.size() < batch_size) {
+    while (batch_times.size() < batch_size && left > 0) {
       const auto t = times.next();
       if (!t) break;
       batch_times.push_back(*t);
+      --left;
     }
     if (batch_times.empty()) break;
     batch.start(playable, batch_times, options.width, options.height, s);

@@ -1,7 +1,9 @@
 #pragma once
 // H.264 video through the external encoder: raw RGBA frames piped in, in time order.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,12 +46,27 @@ class FrameTimes {
  public:
   FrameTimes(float duration, float fps);
   std::optional<float> next();
+  // Passes over the next n times, by the same additions that would produce them.
+  void skip(std::size_t n);
 
  private:
   float duration_;
   float step_;
   std::optional<float> time_;
 };
+
+// Frames first .. first + count - 1 of a video's frame times, counting from 0.
+struct FrameSpan {
+  std::size_t first = 0;
+  std::size_t count = std::numeric_limits<std::size_t>::max();
+};
+
+// How many frame times a video of `duration` seconds at `fps` has.
+std::size_t frame_count(float duration, float fps);
+
+// Part `part` (from 0) of `parts` contiguous spans that cover `total` frames in order, their
+// sizes differing by at most one.
+FrameSpan nth_part(std::size_t total, std::size_t part, std::size_t parts);
 
 // Refuses rates and durations whose frame times would never reach the end: non-finite
 // values, and rates so high that adding their step no longer advances the time.
@@ -70,8 +87,11 @@ std::string encoder_output(const std::string& path);
 std::vector<std::string> encoder_args(const ExportOptions& options, const std::string& output);
 
 // With a stop request that comes true, the encoder is killed and waited for, and the result
-// is Interrupted; whatever it wrote to `output` stays.
+// is Interrupted; whatever it wrote to `output` stays. Only the frames of `span` (all of them
+// by default) are encoded, with the same encoder arguments and frame times whatever the span,
+// so the spans of one video, encoded apart and joined, make the video a single export makes.
 std::expected<void, ExportFailure> export_mp4(const animation::Playable& playable, const ExportOptions& options,
-                                              const std::string& output, const StopRequest& stop = {});
+                                              const std::string& output, const StopRequest& stop = {},
+                                              FrameSpan span = {});
 
 }  // namespace morvanta::exporting

@@ -11,7 +11,7 @@
 
 namespace morvanta::module {
 
-inline constexpr std::size_t max_parameters = 9;
+inline constexpr std::size_t max_parameters = 11;
 
 // Turns a pending TypeError (exactly that type) into "argument '<name>': <message>" whose cause
 // is the original error's cause; any other pending error is left as it is.

@@ -1,5 +1,6 @@
 #include "module/functions.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,27 @@ PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
   return finish(module, exporting::render_video(std::move(input.scenes), std::move(input.cameras),
                                                 std::move(input.rules), std::move(input.durations), output,
                                                 width, height, fps, scale, python_raised));
+}
+
+PyObject* render_range(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"scenes", "cameras", "rules", "durations", "output", "part",
+                                           "parts",  "width",   "height", "fps",       "scale"};
+  static constexpr Signature signature{"_render_range", params, 7};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  if (!bound) return nullptr;
+  ExplanationInput input;
+  std::string output;
+  std::int32_t part = 0, parts = 1;
+  float width = 1280.0f, height = 720.0f, fps = 30.0f, scale = 1.0f;
+  if (!read_explanation(state_of(module), *bound, input) ||
+      !bound->convert(4, output, part, parts, width, height, fps, scale)) {
+    return nullptr;
+  }
+  const auto written = exporting::render_video_part(std::move(input.scenes), std::move(input.cameras),
+                                                    std::move(input.rules), std::move(input.durations), output,
+                                                    part, parts, width, height, fps, scale, python_raised);
+  if (!written) return finish(module, std::unexpected(written.error()));
+  return PyLong_FromSize_t(*written);
 }
 
 PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

@@ -1,5 +1,5 @@
-// The module object: its five functions with their text signatures, its per-interpreter state,
-// and the refusal to serve a second interpreter.
+// The module object: its five functions with their text signatures, the package's private
+// functions beside them, its per-interpreter state, and the refusal to serve a second interpreter.
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -72,6 +72,40 @@ PyMethodDef methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
+// For the package's own use. They sit on a namespace of their own, `_internal`, so that the
+// module's namespace holds its five public functions and nothing else callable; each is bound
+// to the module, whose state it reads.
+PyMethodDef internal_methods[] = {
+    method<render_range>(
+        "_render_range",
+        "_render_range(scenes, cameras, rules, durations, output, part, parts, width=1280.0, height=720.0, "
+        "fps=30.0, scale=1.0)\n"
+        "--\n\n"
+        "Render part `part` (from 0) of `parts` contiguous runs of the frames `render` would write.\n\n"
+        "Every part gets the encoder arguments and frame times of the whole render, so the parts'\n"
+        "videos joined without re-encoding make the video `render` makes. Returns the number of\n"
+        "frames written; a part without frames starts no encoder and writes nothing."),
+};
+
+bool add_internal(PyObject* module) {
+  PyObject* module_name = PyModule_GetNameObject(module);
+  if (module_name == nullptr) return false;
+  PyObject* name = PyUnicode_FromFormat("%U._internal", module_name);
+  PyObject* internal = name == nullptr ? nullptr : PyModule_NewObject(name);
+  Py_XDECREF(name);
+  bool ok = internal != nullptr;
+  for (PyMethodDef& def : internal_methods) {
+    if (!ok) break;
+    PyObject* function = PyCFunction_NewEx(&def, module, module_name);
+    ok = function != nullptr && PyModule_AddObjectRef(internal, def.ml_name, function) == 0;
+    Py_XDECREF(function);
+  }
+  ok = ok && PyModule_AddObjectRef(module, "_internal", internal) == 0;
+  Py_XDECREF(internal);
+  Py_DECREF(module_name);
+  return ok;
+}
+
 // The interpreter that first imported the module; -1 until then. The engine's process-wide
 // caches and worker pool are not split per interpreter, so a second one is refused.
 std::atomic<std::int64_t> owner_interpreter{-1};
@@ -86,7 +120,7 @@ int exec_module(PyObject* module) {
                     "that imports it");
     return -1;
   }
-  return init_state(module) ? 0 : -1;
+  return init_state(module) && add_internal(module) ? 0 : -1;
 }
 
 PyModuleDef_Slot slots[] = {

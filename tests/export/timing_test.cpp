@@ -43,6 +43,43 @@ TEST(FrameTimes, AlwaysEnd) {
   EXPECT_EQ(all_times(1, nan), (std::vector<float>{0, 1}));
 }
 
+TEST(FrameTimes, SkipReplaysTheAdditions) {
+  // From frame n on, a skipping sequence gives exactly the times of the whole one: a part
+  // of a video that restarted at 0 or computed n × step would show other moments.
+  for (const auto& [duration, fps] : {std::pair{2.0f, 30.0f}, {7.3f, 29.97f}, {2.5f, 1.0f}, {3.0f, 0.0f}}) {
+    const auto whole = all_times(duration, fps);
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, whole.size() / 2, whole.size() - 1, whole.size(),
+                          whole.size() + 5}) {
+      FrameTimes times(duration, fps);
+      times.skip(n);
+      std::vector<float> rest;
+      while (auto t = times.next()) rest.push_back(*t);
+      const auto from = whole.begin() + static_cast<std::ptrdiff_t>(std::min(n, whole.size()));
+      EXPECT_EQ(rest, std::vector<float>(from, whole.end())) << duration << " s at " << fps << ", skip " << n;
+    }
+  }
+}
+
+TEST(FrameTimes, PartsCoverEveryFrameOnceInOrder) {
+  constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+  for (const std::size_t total : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{62}, most}) {
+    for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+      std::size_t next = 0, smallest = most, largest = 0;
+      for (std::size_t part = 0; part < parts; ++part) {
+        const FrameSpan span = nth_part(total, part, parts);
+        EXPECT_EQ(span.first, next) << total << " frames, part " << part << " of " << parts;
+        next = span.first + span.count;
+        smallest = std::min(smallest, span.count);
+        largest = std::max(largest, span.count);
+      }
+      EXPECT_EQ(next, total) << total << " frames in " << parts << " parts";
+      EXPECT_LE(largest - smallest, 1u) << total << " frames in " << parts << " parts";
+    }
+  }
+  EXPECT_EQ(frame_count(2, 30), 62u);
+  EXPECT_EQ(frame_count(-1, 30), 0u);
+}
+
 TEST(CheckTiming, RefusesRatesAndDurationsThatNeverEnd) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
