@@ -21,6 +21,7 @@ import argparse
 import json
 import logging
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -33,7 +34,7 @@ import morvanta
 from morvanta import distributed as cluster_render
 from morvanta.script import load_explanation
 
-COLOURS = ["orange", "teal", "crimson", "gold", "violet", "lime"]
+COLOURS = ["#ff8c00", "#008080", "#dc143c", "#ffd700", "#ee82ee", "#32cd32"]
 SHORT_SCRIPT = """\
 import morvanta
 explanation = morvanta.Explanation(320, 180)
@@ -121,11 +122,11 @@ def main():
     # (b) the join alone: the 60 s video rendered in 2 and in 10 parts, joined again.
     for parts in (2, 10):
         chunks = []
-        arguments = minute._video_arguments(30, 1)
+        recorded, settings = minute._video_arguments(30, 1)
         for part in range(parts):
             chunk = work / f"chunk{parts}-{part:04d}.mp4"
-            count = morvanta._morvanta._internal._render_range(output=str(chunk), part=part,
-                                                               parts=parts, **arguments)
+            count = morvanta._morvanta._internal._render_range(*recorded, str(chunk), part, parts,
+                                                               **settings)
             chunks.append((chunk, count))
         joined = work / f"joined{parts}.mp4"
         results[f"join{parts}_per_minute_s"] = timed(
@@ -138,6 +139,7 @@ def main():
     results["per_frame_720p_ms"] = results["single_60s_s"] / frames * 1000
     results["segment_bytes_per_minute_1080p"] = video_1080.stat().st_size * 60 / slice_1080.duration
 
+    shutil.rmtree(work)
     json.dump({k: round(v, 4) if isinstance(v, float) else v for k, v in results.items()},
               sys.stdout, indent=1)
     print()

@@ -32,7 +32,7 @@ from .script import ScriptError, load_explanation
 
 MISSING_DASK = ("rendering on a cluster needs Dask's distributed package, which is not "
                 "installed — install it (Debian: apt-get install python3-distributed)")
-CONNECT_TIMEOUT = "10s"
+CONNECT_TIMEOUT = "30s"  # under load a scheduler can take this long to answer
 # Kinds whose `text` field names a file the engine reads.
 MEDIA_KINDS = frozenset({"image", "svg"})
 
@@ -74,18 +74,20 @@ class VideoJob:
     """One explanation's video as it travels to a worker."""
 
     name: str  # the script as the user named it, for messages
-    # The engine's video arguments but the output; kept out of the repr, which Dask logs.
-    arguments: dict[str, Any] = field(repr=False)
+    # The engine's video arguments before the output (scenes, cameras, rules, durations) and
+    # its keywords after it; kept out of the repr, which Dask logs.
+    recorded: tuple[Any, ...] = field(repr=False)
+    settings: dict[str, float] = field(repr=False)
     # Each file the shapes name that could be read, by that name.
     media: dict[str, bytes] = field(repr=False)
 
     @classmethod
     def of(cls, name: str, explanation: Explanation, fps: float, scale: float) -> VideoJob:
         """The job for ``explanation``, after the checks a local render makes first."""
-        arguments = explanation._video_arguments(fps, scale)
+        recorded, settings = explanation._video_arguments(fps, scale)
         media: dict[str, bytes] = {}
         unreadable: set[str] = set()
-        for scene in arguments["scenes"]:
+        for scene in recorded[0]:
             for shape in scene:
                 path = shape["text"]
                 if shape["kind"] not in MEDIA_KINDS or path in media or path in unreadable:
@@ -94,7 +96,7 @@ class VideoJob:
                     media[path] = Path(path).read_bytes()
                 except OSError:
                     unreadable.add(path)  # the engine names it, as in a local render
-        return cls(name, arguments, media)
+        return cls(name, recorded, settings, media)
 
 
 def _media_folder() -> Path:
@@ -126,19 +128,18 @@ def render_part(job: VideoJob, part: int, parts: int) -> tuple[int, bytes]:
     """On a worker: part ``part`` (from 0) of ``parts`` of the job's video, as (frames, the
     H.264 file's bytes); a part without frames gives (0, b"")."""
     local = {path: _placed(path, data) for path, data in job.media.items()}
-    arguments = dict(job.arguments)
+    scenes, *rest = job.recorded
     if local:
-        arguments["scenes"] = [
-            [{**shape, "text": local[shape["text"]]}
-             if shape["kind"] in MEDIA_KINDS and shape["text"] in local else shape
-             for shape in scene]
-            for scene in arguments["scenes"]]
+        scenes = [[{**shape, "text": local[shape["text"]]}
+                   if shape["kind"] in MEDIA_KINDS and shape["text"] in local else shape
+                   for shape in scene]
+                  for scene in scenes]
     encoder()  # a worker without ffmpeg says so before any work
     with tempfile.TemporaryDirectory(prefix="morvanta-part-") as folder:
         out = os.path.join(folder, f"part-{part}.mp4")
         try:
-            frames = _morvanta._internal._render_range(output=out, part=part, parts=parts,
-                                                       **arguments)
+            frames = _morvanta._internal._render_range(scenes, *rest, out, part, parts,
+                                                       **job.settings)
         except ValueError as error:
             text = str(error)
             for path, copy in local.items():
@@ -241,7 +242,7 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
                 chunk.write_bytes(data)
                 chunks[part] = (chunk, frames)
             report(f"morvanta: segment {part + 1} of {segments} done ({frames} frames)")
-        join([chunks[part] for part in sorted(chunks)], job.arguments["fps"], out)
+        join([chunks[part] for part in sorted(chunks)], job.settings["fps"], out)
     except BaseException:
         client.cancel(futures)
         raise

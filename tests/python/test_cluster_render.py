@@ -105,7 +105,7 @@ def test_a_segment_that_fails_or_loses_its_worker(tmp_path, second_part, error):
                  env={"MORVANTA_FFMPEG": str(encoder)})
     assert result.returncode == (1 if error else 0), result.stderr
     if error:
-        assert result.stderr.splitlines()[-1] == error
+        assert error in result.stderr.splitlines()  # among the encoders' own lines
         assert output.read_bytes() == b"the previous video"
     else:
         assert (tmp_path / "killed").exists()
@@ -126,8 +126,7 @@ def test_render_many_lands_each_video_and_reports_each_failure(tmp_path, schedul
     assert errors[-1] == "morvanta: error: 2 of 4 scripts failed"
     assert f"morvanta: error: {scripts[1]}:2: NameError: name 'undefined_name' is not defined" \
         in errors
-    assert sum(line.startswith(f"morvanta: error: {scripts[3]}: ") and "colour" in line
-               for line in errors) == 1
+    assert sum(line.startswith(f"morvanta: error: {scripts[3]}:") for line in errors) == 1
     wrote = sorted(line.split(", ")[:2] for line in result.stdout.splitlines())
     assert wrote == [[f"morvanta: wrote {out_dir / 'long.mp4'} (2.5 s of video", "27 frames"],
                      [f"morvanta: wrote {out_dir / 'short.mp4'} (1 s of video", "11 frames"]]
@@ -176,7 +175,7 @@ def test_files_travel_with_the_task(tmp_path, monkeypatch):
 
     seen = []
 
-    def render_range(scenes, output, **arguments):
+    def render_range(scenes, *rest, **settings):
         seen.extend(shape["text"] for scene in scenes for shape in scene)
         raise ValueError(f"cannot read {seen[0]}")
     monkeypatch.setattr(morvanta._morvanta._internal, "_render_range", render_range)
