@@ -14,8 +14,8 @@ from .output import message_of
 if TYPE_CHECKING:
     from .explanation import Explanation
 
-# 640 × 360 from a 1280 × 720 explanation, at half the usual rate: a few seconds to render and
-# about 10 kB per second of video in the page.
+# 640 × 360 from a 1280 × 720 explanation at half the usual rate: 1 to 2 s of CPU (mostly
+# ffmpeg) per ten seconds of video, and 10 to 30 kB of page per second of video (bench/preview).
 PREVIEW_SCALE = 0.5
 PREVIEW_FPS = 15.0
 
