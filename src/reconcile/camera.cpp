@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <unordered_set>
 
 #include "core/path.hpp"
@@ -48,22 +49,27 @@ Box vertex_box(const Shape& shape) {
   return box;
 }
 
-Box box_of(const Shape& shape) {
-  const std::string& kind = shape.kind;
-  if (kind == "text") {
-    const glyph::TextSize size = glyph::measure_text(shape.text, shape.size);
-    return centred(shape.x, shape.y, size.width, size.height);
-  }
-  if (kind == "line") {
-    return join(point(shape.x, shape.y), point(shape.x2, shape.y2));
-  }
-  if (kind == "polygon" || kind == "curve") return vertex_box(shape);
-  if (kind == "circle") return centred(shape.x, shape.y, 2.0f * shape.r, 2.0f * shape.r);
-  if (kind == "image" || kind == "formula" || kind == "svg") {
-    const auto extent = media_extent(shape);
-    return extent ? centred(shape.x, shape.y, extent->x, extent->y) : point(shape.x, shape.y);
-  }
-  return centred(shape.x, shape.y, shape.w, shape.h);
+Box box_of(const Shape& shape, const kind::Text&) {
+  const glyph::TextSize size = glyph::measure_text(shape.text, shape.size);
+  return centred(shape.x, shape.y, size.width, size.height);
+}
+Box box_of(const Shape& shape, const kind::Line&) { return join(point(shape.x, shape.y), point(shape.x2, shape.y2)); }
+Box box_of(const Shape& shape, const kind::Polygon&) { return vertex_box(shape); }
+Box box_of(const Shape& shape, const kind::Curve&) { return vertex_box(shape); }
+Box box_of(const Shape& shape, const kind::Circle&) { return centred(shape.x, shape.y, 2.0f * shape.r, 2.0f * shape.r); }
+Box box_of(const Shape& shape, const kind::Rect&) { return centred(shape.x, shape.y, shape.w, shape.h); }
+Box box_of(const Shape& shape, const kind::Arc&) { return centred(shape.x, shape.y, shape.w, shape.h); }
+
+// Media content that cannot be loaded counts as the point (x, y); its transition reports why.
+Box media_box(const Shape& shape, const std::optional<core::Vec2>& extent) {
+  return extent ? centred(shape.x, shape.y, extent->x, extent->y) : point(shape.x, shape.y);
+}
+Box box_of(const Shape& shape, const kind::Formula& formula) { return media_box(shape, media_extent(shape, formula)); }
+Box box_of(const Shape& shape, const kind::Svg& svg) { return media_box(shape, media_extent(shape, svg)); }
+Box box_of(const Shape& shape, const kind::Image& image) { return media_box(shape, media_extent(shape, image)); }
+
+Box box_of(const Item& item) {
+  return std::visit([&](const auto& kind) { return box_of(item.shape, kind); }, item.kind);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -90,7 +96,8 @@ struct Camera {
   float map_x(float x) const { return (x - cx) * zoom + half_w; }
   float map_y(float y) const { return (y - cy) * zoom + half_h; }
 
-  void apply(Shape& shape) const {
+  void apply(Item& item) const {
+    Shape& shape = item.shape;
     shape.x = map_x(shape.x);
     shape.y = map_y(shape.y);
     // A trailing odd value maps as an x coordinate.
@@ -98,7 +105,7 @@ struct Camera {
       shape.points[i] = i % 2 == 0 ? map_x(shape.points[i]) : map_y(shape.points[i]);
     }
     // An arc's x2 and y2 are its angles.
-    if (shape.kind != "arc") {
+    if (!std::holds_alternative<kind::Arc>(item.kind)) {
       shape.x2 = map_x(shape.x2);
       shape.y2 = map_y(shape.y2);
     }
@@ -106,20 +113,22 @@ struct Camera {
     shape.h *= zoom;
     shape.size *= zoom;
     // On formulas and drawings r is the revealed fraction, not a length.
-    if (shape.kind != "formula" && shape.kind != "svg") shape.r *= zoom;
+    if (!std::holds_alternative<kind::Formula>(item.kind) && !std::holds_alternative<kind::Svg>(item.kind)) {
+      shape.r *= zoom;
+    }
   }
 };
 
 }  // namespace
 
-core::Result<core::SceneShapes> framed(core::SceneShapes shapes, const std::optional<core::Focus>& focus,
-                                       float width, float height) {
-  if (!focus || focus->names.empty()) return shapes;
+core::Result<SceneItems> framed_items(SceneItems items, const std::optional<core::Focus>& focus, float width,
+                                      float height) {
+  if (!focus || focus->names.empty()) return items;
   const std::unordered_set<std::string_view> names(focus->names.begin(), focus->names.end());
   std::optional<Box> box;
-  for (const Shape& shape : shapes) {
-    if (!names.contains(shape.item)) continue;
-    const Box own = box_of(shape);
+  for (const Item& item : items) {
+    if (!names.contains(item.shape.item)) continue;
+    const Box own = box_of(item);
     box = box ? join(*box, own) : own;
   }
   if (!box) return std::unexpected("focus(" + joined(focus->names) + ") — no shape by that name in this scene");
@@ -133,10 +142,19 @@ core::Result<core::SceneShapes> framed(core::SceneShapes shapes, const std::opti
   if (!(zoom >= 1.0f)) zoom = 1.0f;
   const Camera camera{zoom, (box->min_x + box->max_x) / 2.0f, (box->min_y + box->max_y) / 2.0f, width / 2.0f,
                       height / 2.0f};
-  for (Shape& shape : shapes) {
-    if (!is_fixed(shape, focus->fixed)) camera.apply(shape);
+  for (Item& item : items) {
+    if (!is_fixed(item.shape, focus->fixed)) camera.apply(item);
   }
-  return shapes;
+  return items;
+}
+
+core::Result<core::SceneShapes> framed(core::SceneShapes shapes, const std::optional<core::Focus>& focus,
+                                       float width, float height) {
+  auto items = decode(std::move(shapes));
+  if (!items) return std::unexpected(std::move(items.error()));
+  auto out = framed_items(std::move(*items), focus, width, height);
+  if (!out) return std::unexpected(std::move(out.error()));
+  return shapes_of(std::move(*out));
 }
 
 }  // namespace morvanta::reconcile

@@ -6,7 +6,6 @@
 
 #include "reconcile/camera.hpp"
 #include "reconcile/primitives.hpp"
-#include "core/quoted.hpp"
 #include "reconcile/transition.hpp"
 
 namespace morvanta::reconcile {
@@ -18,26 +17,6 @@ float clamp01(float v) {
   if (v < 0.0f) v = 0.0f;
   if (v > 1.0f) v = 1.0f;
   return v;
-}
-
-std::string kind_list() {
-  std::string out;
-  for (std::string_view kind : kinds) {
-    if (!out.empty()) out += ", ";
-    out += kind;
-  }
-  return out;
-}
-
-core::Result<void> check_kinds(const std::vector<core::SceneShapes>& scenes) {
-  for (const core::SceneShapes& scene : scenes) {
-    for (const core::Shape& shape : scene) {
-      if (std::find(kinds.begin(), kinds.end(), shape.kind) != kinds.end()) continue;
-      return std::unexpected("unknown kind " + core::quoted(shape.kind) + " on item " + core::quoted(shape.item) +
-                             " — Morvanta draws " + kind_list());
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -77,21 +56,28 @@ core::Result<Explanation> explanation(std::vector<core::SceneShapes> scenes,
                            std::to_string(durations.size()) + " durations — expected " +
                            std::to_string(durations.size() + 1));
   }
-  if (auto kinds_ok = check_kinds(scenes); !kinds_ok) return std::unexpected(std::move(kinds_ok.error()));
+  // Every kind is checked before any scene is framed.
+  std::vector<SceneItems> decoded;
+  decoded.reserve(scenes.size());
+  for (core::SceneShapes& scene : scenes) {
+    auto items = decode(std::move(scene));
+    if (!items) return std::unexpected(std::move(items.error()));
+    decoded.push_back(std::move(*items));
+  }
 
   const auto focus = [&](std::size_t i) -> const std::optional<core::Focus>& {
     static const std::optional<core::Focus> none;
     return i < cameras.size() ? cameras[i] : none;
   };
-  auto previous = framed(std::move(scenes[0]), focus(0), width, height);
+  auto previous = framed_items(std::move(decoded[0]), focus(0), width, height);
   if (!previous) return std::unexpected(std::move(previous.error()));
   std::vector<TimelineSegment> segments;
   for (std::size_t i = 1; i < scenes.size(); ++i) {
-    auto next = framed(std::move(scenes[i]), focus(i), width, height);
+    auto next = framed_items(std::move(decoded[i]), focus(i), width, height);
     if (!next) return std::unexpected(std::move(next.error()));
     const float length = durations[i - 1];
     if (length > 0) {  // false for zero, negative and NaN: the event is a cut
-      auto scene = build_segment(*previous, *next, rules);
+      auto scene = build_segment_items(*previous, *next, rules);
       if (!scene) return std::unexpected(std::move(scene.error()));
       segments.push_back({0, length, std::move(*scene)});
     }

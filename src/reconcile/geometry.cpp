@@ -35,8 +35,31 @@ Path line_path(const core::Shape& shape) {
   return path;
 }
 
+}  // namespace
+
+Geometry geometry(const kind::Circle&, const core::Shape& from, const core::Shape& to) {
+  return geom::Circle{core::tween<float>(from.r, to.r)};
+}
+
+Geometry geometry(const kind::Rect&, const core::Shape& from, const core::Shape& to) {
+  if (from.r > 0 || to.r > 0) return path_tween(round_rect_path(from), round_rect_path(to));
+  return geom::Rect{core::tween<float>(from.w, to.w), core::tween<float>(from.h, to.h)};
+}
+
+Geometry geometry(const kind::Line&, const core::Shape& from, const core::Shape& to) {
+  return path_tween(line_path(from), line_path(to));
+}
+
+Geometry geometry(const kind::Polygon&, const core::Shape& from, const core::Shape& to) {
+  return vertex_geometry(from, to, polygon_path);
+}
+
+Geometry geometry(const kind::Curve&, const core::Shape& from, const core::Shape& to) {
+  return vertex_geometry(from, to, curve_path);
+}
+
 // The arc is rebuilt from the interpolated angles and radii at every t.
-Geometry arc_geometry(const core::Shape& from, const core::Shape& to) {
+Geometry geometry(const kind::Arc&, const core::Shape& from, const core::Shape& to) {
   struct Ends {
     float start0, start1, end0, end1, rx0, rx1, ry0, ry1;
   };
@@ -49,20 +72,8 @@ Geometry arc_geometry(const core::Shape& from, const core::Shape& to) {
   })};
 }
 
-}  // namespace
-
-Geometry geometry(const core::Shape& from, const core::Shape& to) {
-  const std::string& kind = from.kind;
-  if (kind == "circle") return geom::Circle{core::tween<float>(from.r, to.r)};
-  if (kind == "rect") {
-    if (from.r > 0 || to.r > 0) return path_tween(round_rect_path(from), round_rect_path(to));
-    return geom::Rect{core::tween<float>(from.w, to.w), core::tween<float>(from.h, to.h)};
-  }
-  if (kind == "line") return path_tween(line_path(from), line_path(to));
-  if (kind == "polygon") return vertex_geometry(from, to, polygon_path);
-  if (kind == "curve") return vertex_geometry(from, to, curve_path);
-  if (kind == "arc") return arc_geometry(from, to);
-  // Text: the later scene's characters first show in the next transition, where they are `from`.
+// The later scene's characters first show in the next transition, where they are `from`.
+Geometry geometry(const kind::Text&, const core::Shape& from, const core::Shape& to) {
   return geom::Text{Animated<std::string>(from.text), core::tween<float>(from.size, to.size), true};
 }
 

@@ -4,11 +4,18 @@
 
 #include "core/records.hpp"
 #include "core/scene.hpp"
+#include "reconcile/kind.hpp"
 
 namespace morvanta::reconcile {
 
 // Geometry of an item of a plain kind moving from `from` (t = 0) to `to` (t = 1).
-core::Geometry geometry(const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Rect&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Circle&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Text&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Line&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Polygon&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Curve&, const core::Shape& from, const core::Shape& to);
+core::Geometry geometry(const kind::Arc&, const core::Shape& from, const core::Shape& to);
 
 // Uniform scale that fits cw x ch content inside a w x h box; a box side <= 0 is left free.
 float fit_factor(float cw, float ch, float w, float h);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "core/quoted.hpp"
 
@@ -72,14 +73,14 @@ core::Result<core::Pivot> pivot_of(std::string_view name) {
   return std::unexpected("unknown pivot " + core::quoted(name) + " — use center, top, bottom, left or right");
 }
 
-core::Result<core::Style> style(const core::Shape& shape) {
+core::Result<core::Style> style(const core::Shape& shape, const Kind& kind) {
   Color fill = white;
   // An SVG item without a colour keeps the drawing's own colours, which white fill signals.
-  if (shape.kind != "svg" || !shape.color.empty()) {
+  if (!std::holds_alternative<kind::Svg>(kind) || !shape.color.empty()) {
     auto parsed = parse_color(shape.color);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
-    if (shape.kind == "line") return core::Style{transparent, *parsed, shape.w};
-    if (shape.kind == "curve" && shape.w <= 0) {
+    if (std::holds_alternative<kind::Line>(kind)) return core::Style{transparent, *parsed, shape.w};
+    if (std::holds_alternative<kind::Curve>(kind) && shape.w <= 0) {
       // An open curve is a stroke; thinner than one pixel it would vanish.
       const float width = shape.edge_w <= 1 ? 1.0f : shape.edge_w;
       return core::Style{transparent, *parsed, width};
@@ -90,6 +91,12 @@ core::Result<core::Style> style(const core::Shape& shape) {
   auto edge = parse_color(shape.edge);
   if (!edge) return std::unexpected(std::move(edge.error()));
   return core::Style{fill, *edge, shape.edge_w};
+}
+
+core::Result<core::Style> style(const core::Shape& shape) {
+  auto kind = decode(shape);
+  if (!kind) return std::unexpected(std::move(kind.error()));
+  return style(shape, *kind);
 }
 
 }  // namespace morvanta::reconcile

@@ -5,6 +5,7 @@
 #include "core/records.hpp"
 #include "core/scene.hpp"
 #include "core/value.hpp"
+#include "reconcile/kind.hpp"
 
 namespace morvanta::reconcile {
 
@@ -14,7 +15,10 @@ core::Result<core::Color> parse_color(std::string_view name);
 // "" or "center", "top", "bottom", "left", "right".
 core::Result<core::Pivot> pivot_of(std::string_view name);
 
-// Fill, outline colour and outline width of one shape.
+// Fill, outline colour and outline width of one shape of the given kind.
+core::Result<core::Style> style(const core::Shape& shape, const Kind& kind);
+
+// The same for a shape not decoded yet; an unknown kind fails with its message.
 core::Result<core::Style> style(const core::Shape& shape);
 
 }  // namespace morvanta::reconcile

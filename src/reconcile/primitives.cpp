@@ -1,6 +1,7 @@
 #include "reconcile/primitives.hpp"
 
 #include <utility>
+#include <variant>
 
 #include "core/quoted.hpp"
 #include "reconcile/geometry.hpp"
@@ -16,19 +17,22 @@ namespace {
 using core::Vec2;
 
 // Text is placed by its baseline; 0.35 of the size down centres a line on (x, y).
-Vec2 anchor_of(const core::Shape& shape) {
-  if (shape.kind == "text") return {shape.x, shape.y + 0.35f * shape.size};
+Vec2 anchor_of(const Item& item) {
+  const core::Shape& shape = item.shape;
+  if (std::holds_alternative<kind::Text>(item.kind)) return {shape.x, shape.y + 0.35f * shape.size};
   return {shape.x, shape.y};
 }
 
-core::Result<ItemAnimation> animate(const core::Shape& from, const core::Shape& to,
+core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
                                     const std::vector<core::MotionRule>& rules) {
-  auto pos = to.motion ? own_motion_path(*to.motion, to.item, anchor_of(from), anchor_of(to))
-                       : motion_path(rules, to.item, anchor_of(from), anchor_of(to));
+  const core::Shape& from = from_item.shape;
+  const core::Shape& to = to_item.shape;
+  auto pos = to.motion ? own_motion_path(*to.motion, to.item, anchor_of(from_item), anchor_of(to_item))
+                       : motion_path(rules, to.item, anchor_of(from_item), anchor_of(to_item));
   if (!pos) return std::unexpected(std::move(pos.error()));
-  auto from_style = style(from);
+  auto from_style = style(from, from_item.kind);
   if (!from_style) return std::unexpected(std::move(from_style.error()));
-  auto to_style = style(to);
+  auto to_style = style(to, to_item.kind);
   if (!to_style) return std::unexpected(std::move(to_style.error()));
   auto pivot = pivot_of(to.pivot);
   if (!pivot) return std::unexpected(std::move(pivot.error()));
@@ -44,8 +48,6 @@ core::Result<ItemAnimation> animate(const core::Shape& from, const core::Shape& 
 
 }  // namespace
 
-bool is_media_kind(std::string_view kind) { return kind == "formula" || kind == "svg" || kind == "image"; }
-
 void apply(core::Primitive& primitive, const ItemAnimation& item) {
   primitive.pos(item.pos)
       .scale_xy(item.scale)
@@ -55,31 +57,45 @@ void apply(core::Primitive& primitive, const ItemAnimation& item) {
       .opacity(item.opacity);
 }
 
-core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
+core::Result<std::vector<core::Primitive>> primitives(const Item& from, const Item& to,
                                                       const std::vector<core::MotionRule>& rules) {
-  if (from.kind != to.kind) {
-    return std::unexpected("item " + core::quoted(to.item) + " changed kind from " + core::quoted(from.kind) + " to " +
-                           core::quoted(to.kind) + " — an Item keeps one shape kind");
+  if (from.kind.index() != to.kind.index()) {
+    return std::unexpected("item " + core::quoted(to.shape.item) + " changed kind from " +
+                           core::quoted(from.shape.kind) + " to " + core::quoted(to.shape.kind) +
+                           " — an Item keeps one shape kind");
   }
-  if (to.span) {
-    if (auto error = span_error(*to.span, to.item)) return std::unexpected(std::move(*error));
+  if (to.shape.span) {
+    if (auto error = span_error(*to.shape.span, to.shape.item)) return std::unexpected(std::move(*error));
   }
   auto item = animate(from, to, rules);
   if (!item) return std::unexpected(std::move(item.error()));
-  std::vector<core::Primitive> out;
-  if (is_media_kind(to.kind)) {
-    auto media = media_primitives(from, to, *item);
-    if (!media) return std::unexpected(std::move(media.error()));
-    out = std::move(*media);
-  } else {
-    out.emplace_back(geometry(from, to));
-    apply(out.back(), *item);
-  }
+  auto out = std::visit(
+      [&](const auto& kind) -> core::Result<std::vector<core::Primitive>> {
+        if constexpr (requires { geometry(kind, from.shape, to.shape); }) {
+          std::vector<core::Primitive> plain;
+          plain.emplace_back(geometry(kind, from.shape, to.shape));
+          apply(plain.back(), *item);
+          return plain;
+        } else {
+          return media_primitives(kind, from.shape, to.shape, *item);
+        }
+      },
+      from.kind);
+  if (!out) return out;
   // The whole transition is the default window; leaving it alone keeps those values untouched.
-  if (to.span && *to.span != core::Span{}) {
-    for (core::Primitive& primitive : out) retime(primitive, *to.span);
+  if (const auto& span = to.shape.span; span && *span != core::Span{}) {
+    for (core::Primitive& primitive : *out) retime(primitive, *span);
   }
   return out;
+}
+
+core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
+                                                      const std::vector<core::MotionRule>& rules) {
+  auto from_kind = decode(from);
+  if (!from_kind) return std::unexpected(std::move(from_kind.error()));
+  auto to_kind = decode(to);
+  if (!to_kind) return std::unexpected(std::move(to_kind.error()));
+  return primitives(Item{from, std::move(*from_kind)}, Item{to, std::move(*to_kind)}, rules);
 }
 
 }  // namespace morvanta::reconcile

@@ -1,20 +1,12 @@
 #pragma once
 // One item of a transition turned into the primitives that draw it.
-#include <array>
-#include <string_view>
 #include <vector>
 
 #include "core/records.hpp"
 #include "core/scene.hpp"
+#include "reconcile/kind.hpp"
 
 namespace morvanta::reconcile {
-
-// The shape kinds an explanation may use, in the order messages list them.
-inline constexpr std::array<std::string_view, 10> kinds{
-    "rect", "circle", "text", "line", "formula", "polygon", "curve", "svg", "image", "arc"};
-
-// True for the kinds whose content is loaded from outside the explanation.
-bool is_media_kind(std::string_view kind);
 
 // What every kind shares over the transition: placement, paint and opacity.
 struct ItemAnimation {
@@ -31,6 +23,10 @@ void apply(core::Primitive& primitive, const ItemAnimation& item);
 
 // The item's primitives in drawing order, animating from `from` (t = 0) to `to` (t = 1).
 // The later shape's `span` and `motion`, when present, time and route this transition.
+core::Result<std::vector<core::Primitive>> primitives(const Item& from, const Item& to,
+                                                      const std::vector<core::MotionRule>& rules);
+
+// The same for shapes not decoded yet; an unknown kind fails with its message.
 core::Result<std::vector<core::Primitive>> primitives(const core::Shape& from, const core::Shape& to,
                                                       const std::vector<core::MotionRule>& rules);
 

@@ -12,25 +12,24 @@ namespace morvanta::reconcile {
 
 namespace {
 
-using core::Shape;
-using NameMap = std::unordered_map<std::string_view, const Shape*>;
+using NameMap = std::unordered_map<std::string_view, const Item*>;
 
 // When names repeat, the last shape of that name is the one kept.
-NameMap name_map(const core::SceneShapes& shapes) {
+NameMap name_map(const SceneItems& items) {
   NameMap map;
-  map.reserve(shapes.size());
-  for (const Shape& shape : shapes) map.insert_or_assign(shape.item, &shape);
+  map.reserve(items.size());
+  for (const Item& item : items) map.insert_or_assign(item.shape.item, &item);
   return map;
 }
 
-const Shape* find(const NameMap& map, std::string_view name) {
+const Item* find(const NameMap& map, std::string_view name) {
   const auto it = map.find(name);
   return it == map.end() ? nullptr : it->second;
 }
 
-Shape faded(const Shape& shape) {
-  Shape copy = shape;
-  copy.opacity = 0;
+Item faded(const Item& item) {
+  Item copy = item;
+  copy.shape.opacity = 0;
   return copy;
 }
 
@@ -47,18 +46,18 @@ Shape leaving(const Shape& shape) {
 // A name that still shows up more than once (its layer changed, or a scene repeats it) is
 // drawn once, at its last position: drawing the same item twice would double a translucent
 // item's opacity, and the last position is where an opaque one would be seen anyway.
-std::vector<const Shape*> drawing_order(const core::SceneShapes& previous, const core::SceneShapes& next) {
-  std::vector<const Shape*> entries;
+std::vector<const core::Shape*> drawing_order(const SceneItems& previous, const SceneItems& next) {
+  std::vector<const core::Shape*> entries;
   entries.reserve(previous.size() + next.size());
-  for (const Shape& shape : next) entries.push_back(&shape);
-  for (const Shape& shape : previous) entries.push_back(&shape);
-  std::stable_sort(entries.begin(), entries.end(), [](const Shape* a, const Shape* b) {
+  for (const Item& item : next) entries.push_back(&item.shape);
+  for (const Item& item : previous) entries.push_back(&item.shape);
+  std::stable_sort(entries.begin(), entries.end(), [](const core::Shape* a, const core::Shape* b) {
     if (a->layer != b->layer) return a->layer < b->layer;
     return std::string_view(a->item) < std::string_view(b->item);
   });
   std::unordered_set<std::string_view> seen;
   seen.reserve(entries.size());
-  std::vector<const Shape*> order;
+  std::vector<const core::Shape*> order;
   order.reserve(entries.size());
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (seen.insert((*it)->item).second) order.push_back(*it);
@@ -69,14 +68,14 @@ std::vector<const Shape*> drawing_order(const core::SceneShapes& previous, const
 
 }  // namespace
 
-core::Result<core::Scene> build_segment(const core::SceneShapes& previous, const core::SceneShapes& next,
-                                        const std::vector<core::MotionRule>& rules) {
+core::Result<core::Scene> build_segment_items(const SceneItems& previous, const SceneItems& next,
+                                              const std::vector<core::MotionRule>& rules) {
   const NameMap before = name_map(previous);
   const NameMap after = name_map(next);
   core::Scene scene;
-  for (const Shape* entry : drawing_order(previous, next)) {
-    const Shape* from = find(before, entry->item);
-    const Shape* to = find(after, entry->item);
+  for (const core::Shape* entry : drawing_order(previous, next)) {
+    const Item* from = find(before, entry->item);
+    const Item* to = find(after, entry->item);
     auto built = from && to ? primitives(*from, *to, rules)
                  : to       ? primitives(faded(*to), *to, rules)
                             : primitives(*from, leaving(*from), rules);
@@ -84,6 +83,15 @@ core::Result<core::Scene> build_segment(const core::SceneShapes& previous, const
     for (core::Primitive& primitive : *built) scene.nodes.emplace_back(std::move(primitive));
   }
   return scene;
+}
+
+core::Result<core::Scene> build_segment(const core::SceneShapes& previous, const core::SceneShapes& next,
+                                        const std::vector<core::MotionRule>& rules) {
+  auto before = decode(previous);
+  if (!before) return std::unexpected(std::move(before.error()));
+  auto after = decode(next);
+  if (!after) return std::unexpected(std::move(after.error()));
+  return build_segment_items(*before, *after, rules);
 }
 
 }  // namespace morvanta::reconcile

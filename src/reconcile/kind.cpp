@@ -1,0 +1,64 @@
+#include "reconcile/kind.hpp"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "core/quoted.hpp"
+
+namespace morvanta::reconcile {
+
+namespace {
+
+static_assert(std::variant_size_v<Kind> == kinds.size());
+
+std::string kind_list() {
+  std::string out;
+  for (std::string_view kind : kinds) {
+    if (!out.empty()) out += ", ";
+    out += kind;
+  }
+  return out;
+}
+
+// The alternative at `index`, default-constructed.
+template <std::size_t... I>
+Kind kind_at(std::size_t index, std::index_sequence<I...>) {
+  static constexpr Kind table[] = {Kind(std::in_place_index<I>)...};
+  return table[index];
+}
+
+}  // namespace
+
+core::Result<Kind> decode(const core::Shape& shape) {
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == shape.kind) return kind_at(i, std::make_index_sequence<kinds.size()>{});
+  }
+  return std::unexpected("unknown kind " + core::quoted(shape.kind) + " on item " + core::quoted(shape.item) +
+                         " — Morvanta draws " + kind_list());
+}
+
+core::Result<SceneItems> decode(core::SceneShapes shapes) {
+  SceneItems items;
+  items.reserve(shapes.size());
+  for (core::Shape& shape : shapes) {
+    auto kind = decode(shape);
+    if (!kind) return std::unexpected(std::move(kind.error()));
+    items.push_back({std::move(shape), std::move(*kind)});
+  }
+  return items;
+}
+
+core::SceneShapes shapes_of(SceneItems items) {
+  core::SceneShapes shapes;
+  shapes.reserve(items.size());
+  for (Item& item : items) shapes.push_back(std::move(item.shape));
+  return shapes;
+}
+
+bool is_media(const Kind& kind) {
+  return std::holds_alternative<kind::Formula>(kind) || std::holds_alternative<kind::Svg>(kind) ||
+         std::holds_alternative<kind::Image>(kind);
+}
+
+}  // namespace morvanta::reconcile
