@@ -47,6 +47,9 @@ std::vector<Vec2> points(const Segment& segment);
 std::optional<Box> bounding_box(const Path& path);
 // P0, C1, C2, P3 of the segment as a cubic Bézier.
 std::array<Vec2, 4> cubic_form(const Segment& segment);
+// The point at parameter u of a cubic form, in Bernstein form:
+// (1 - u)^3 P0 + 3 (1 - u)^2 u C1 + 3 (1 - u) u^2 C2 + u^3 P3.
+Vec2 bezier(const std::array<Vec2, 4>& c, float u);
 float segment_length(const Segment& segment);
 Path prefix(const Path& path, float x);
 Vec2 point_at(const Path& path, float x);

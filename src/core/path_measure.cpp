@@ -11,17 +11,6 @@ namespace {
 
 constexpr int kChords = 20;
 
-// B(u) = (1 - u)^3 P0 + 3 (1 - u)^2 u C1 + 3 (1 - u) u^2 C2 + u^3 P3.
-Vec2 bezier(const std::array<Vec2, 4>& c, float u) {
-  const float m = 1.0f - u;
-  const float w0 = m * m * m;
-  const float w1 = 3.0f * (m * m) * u;
-  const float w2 = 3.0f * m * (u * u);
-  const float w3 = u * u * u;
-  return {w0 * c[0].x + w1 * c[1].x + w2 * c[2].x + w3 * c[3].x,
-          w0 * c[0].y + w1 * c[1].y + w2 * c[2].y + w3 * c[3].y};
-}
-
 float distance(Vec2 a, Vec2 b) {
   const float dx = b.x - a.x;
   const float dy = b.y - a.y;
@@ -47,6 +36,16 @@ bool is_drawing(const Segment& s) { return !std::holds_alternative<Move>(s) && !
 float clamp_fraction(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 }  // namespace
+
+Vec2 bezier(const std::array<Vec2, 4>& c, float u) {
+  const float m = 1.0f - u;
+  const float w0 = m * m * m;
+  const float w1 = 3.0f * (m * m) * u;
+  const float w2 = 3.0f * m * (u * u);
+  const float w3 = u * u * u;
+  return {w0 * c[0].x + w1 * c[1].x + w2 * c[2].x + w3 * c[3].x,
+          w0 * c[0].y + w1 * c[1].y + w2 * c[2].y + w3 * c[3].y};
+}
 
 float segment_length(const Segment& segment) {
   if (!is_drawing(segment)) return 0.0f;

@@ -17,7 +17,4 @@ core::Result<std::vector<std::uint8_t>> encode_png(const render::Bitmap& bitmap)
 // "No such file or directory (os error 2)".
 core::Result<void> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// "{system message} (os error {number})".
-std::string os_error_text(int error_number);
-
 }  // namespace morvanta::exporting

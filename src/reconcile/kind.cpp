@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/quoted.hpp"
+#include "reconcile/image.hpp"
 
 namespace morvanta::reconcile {
 
@@ -21,18 +22,27 @@ std::string kind_list() {
   return out;
 }
 
-// The alternative at `index`, default-constructed.
-template <std::size_t... I>
-Kind kind_at(std::size_t index, std::index_sequence<I...>) {
-  static constexpr Kind table[] = {Kind(std::in_place_index<I>)...};
-  return table[index];
+// The alternative at `index` in `kinds`; media content is only named here, loaded later.
+Kind kind_at(std::size_t index, const core::Shape& shape) {
+  switch (index) {
+    case 0: return kind::Rect{};
+    case 1: return kind::Circle{};
+    case 2: return kind::Text{};
+    case 3: return kind::Line{};
+    case 4: return kind::Formula{};
+    case 5: return kind::Polygon{};
+    case 6: return kind::Curve{};
+    case 7: return kind::Svg{};
+    case 8: return kind::Image{{image_pixels, shape.text}};
+    default: return kind::Arc{};
+  }
 }
 
 }  // namespace
 
 core::Result<Kind> decode(const core::Shape& shape) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (kinds[i] == shape.kind) return kind_at(i, std::make_index_sequence<kinds.size()>{});
+    if (kinds[i] == shape.kind) return kind_at(i, shape);
   }
   return std::unexpected("unknown kind " + core::quoted(shape.kind) + " on item " + core::quoted(shape.item) +
                          " — Morvanta draws " + kind_list());

@@ -3,11 +3,17 @@
 // follow (camera, paint, geometry, primitives) dispatch on the type instead of comparing
 // kind strings, and media items carry their loaded content with them.
 #include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "core/records.hpp"
+#include "core/scene.hpp"
 #include "core/value.hpp"
 
 namespace morvanta::reconcile {
@@ -15,6 +21,33 @@ namespace morvanta::reconcile {
 // The shape kinds an explanation may use, in the order messages list them.
 inline constexpr std::array<std::string_view, 10> kinds{
     "rect", "circle", "text", "line", "formula", "polygon", "curve", "svg", "image", "arc"};
+
+// Media content named by an item's text, loaded at its first use and kept by every copy of
+// the item: the camera and the transitions share one load and one error message.
+template <class T>
+class Content {
+ public:
+  using Value = std::shared_ptr<const T>;
+  using Loader = core::Result<Value> (*)(std::string_view source);
+
+  Content(Loader load, std::string source) : state_(std::make_shared<State>(load, std::move(source))) {}
+
+  const core::Result<Value>& get() const {
+    State& state = *state_;
+    std::call_once(state.once, [&state] { state.value = state.load(state.source); });
+    return *state.value;
+  }
+
+ private:
+  struct State {
+    State(Loader l, std::string s) : load(l), source(std::move(s)) {}
+    Loader load;
+    std::string source;
+    std::once_flag once;
+    std::optional<core::Result<Value>> value;
+  };
+  std::shared_ptr<State> state_;
+};
 
 namespace kind {
 struct Rect {};
@@ -25,7 +58,9 @@ struct Formula {};
 struct Polygon {};
 struct Curve {};
 struct Svg {};
-struct Image {};
+struct Image {
+  Content<core::Pixels> pixels;
+};
 struct Arc {};
 }  // namespace kind
 

@@ -35,10 +35,10 @@ Item faded(const Item& item) {
 
 // A leaving item has no shape in the later scene, so no span or motion of its own there: the
 // ones its earlier shape carries belonged to the transition before.
-Shape leaving(const Shape& shape) {
-  Shape copy = faded(shape);
-  copy.span.reset();
-  copy.motion.reset();
+Item leaving(const Item& item) {
+  Item copy = faded(item);
+  copy.shape.span.reset();
+  copy.shape.motion.reset();
   return copy;
 }
 

@@ -1,0 +1,137 @@
+#include "reconcile/reveal.hpp"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "reconcile/ease.hpp"
+
+namespace morvanta::reconcile {
+
+namespace {
+
+using core::Animated;
+using core::Vec2;
+
+constexpr core::Color transparent{0, 0, 0, 0};
+
+// NaN stays NaN, like the other clamps of the engine.
+float clamp01(float v) {
+  if (v < 0.0f) v = 0.0f;
+  if (v > 1.0f) v = 1.0f;
+  return v;
+}
+
+bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) <= 0.000001f && std::fabs(a.y - b.y) <= 0.000001f; }
+
+// The shared progress of item i: where its run from 0 to 1 stands at t.
+struct Progress {
+  float r0, r1, o0, o1, index;
+  float at(float t) const { return clamp01(((r1 - r0) * ease(t) + r0 - index) * 0.25f); }
+  float opacity(float t) const { return o0 + (o1 - o0) * t; }
+};
+
+core::Primitive placed(core::Path path, const Animated<core::Style>& style, const Animated<Vec2>& position,
+                       Animated<float> opacity) {
+  core::Primitive primitive(core::geometry::Path{Animated<core::Path>(std::move(path))});
+  primitive.pos(position).style(style).opacity(std::move(opacity));
+  return primitive;
+}
+
+}  // namespace
+
+Trace flatten(const core::Path& path) {
+  Trace trace;
+  std::optional<Vec2> contour_start;
+  const auto add = [&](Vec2 at, bool pen_down) { trace.points.push_back({at, pen_down, 0}); };
+  for (const core::Segment& segment : path.segments) {
+    if (const auto* move = std::get_if<core::Move>(&segment)) {
+      add(move->to, false);
+      contour_start = move->to;
+      continue;
+    }
+    if (std::holds_alternative<core::Close>(segment)) {
+      if (contour_start) add(*contour_start, true);
+      continue;
+    }
+    const std::array<Vec2, 4> cubic = core::cubic_form(segment);
+    const Vec2 from = cubic[0];
+    if (trace.points.empty() || !near(trace.points.back().at, from)) add(from, false);
+    if (!contour_start) contour_start = from;
+    if (const auto* line = std::get_if<core::Line>(&segment)) {
+      add(line->to, true);
+      continue;
+    }
+    for (int k = 1; k <= 8; ++k) add(core::bezier(cubic, static_cast<float>(k) / 8.0f), true);
+  }
+  for (std::size_t i = 1; i < trace.points.size(); ++i) {
+    Trace::Point& point = trace.points[i];
+    const Trace::Point& before = trace.points[i - 1];
+    point.length = before.length;
+    if (point.pen_down) {
+      const float dx = point.at.x - before.at.x;
+      const float dy = point.at.y - before.at.y;
+      point.length += std::sqrt(dx * dx + dy * dy);
+    }
+  }
+  return trace;
+}
+
+core::Path leading_part(const Trace& trace, float distance) {
+  core::Path path;
+  const Trace::Point* previous = nullptr;
+  for (const Trace::Point& point : trace.points) {
+    if (!point.pen_down) {
+      path.segments.push_back(core::Move{point.at});
+      previous = &point;
+      continue;
+    }
+    if (!previous) continue;
+    if (point.length <= distance) {
+      path.segments.push_back(core::Line{previous->at, point.at});
+      previous = &point;
+      continue;
+    }
+    const float span = point.length - previous->length;
+    const float f = (distance - previous->length) / span;
+    if (span > 0.000001f && f > 0) {
+      const Vec2 a = previous->at;
+      const Vec2 to{a.x + (point.at.x - a.x) * f, a.y + (point.at.y - a.y) * f};
+      path.segments.push_back(core::Line{a, to});
+    }
+    break;
+  }
+  return path;
+}
+
+std::vector<core::Primitive> revealed(const std::vector<RevealItem>& items, float r0, float r1, float o0, float o1,
+                                      float width, core::Color colour, const Animated<Vec2>& position) {
+  std::vector<core::Primitive> out;
+  const bool draw = width > 0;
+  out.reserve(draw ? 2 * items.size() : items.size());
+  const Animated<core::Style> trace_style(core::Style{transparent, colour, width});
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const RevealItem& item = items[i];
+    const Progress p{r0, r1, o0, o1, static_cast<float>(i)};
+    if (!draw) {
+      out.push_back(placed(item.path, item.style, position,
+                           Animated<float>::from_fn([p](float t) { return p.at(t) * p.opacity(t); })));
+      continue;
+    }
+    out.push_back(placed(item.path, item.style, position, Animated<float>::from_fn([p](float t) {
+                           return clamp01((p.at(t) - 0.65f) / 0.35f) * p.opacity(t);
+                         })));
+    // Flattened once here; every frame only walks the points.
+    auto trace = std::make_shared<const Trace>(flatten(item.path));
+    core::Primitive stroke(core::geometry::Path{Animated<core::Path>::from_fn(
+        [trace, p](float t) { return leading_part(*trace, p.at(t) * trace->length()); })});
+    stroke.pos(position).style(trace_style).opacity(Animated<float>::from_fn([p](float t) {
+      return clamp01((1.0f - p.at(t)) / 0.35f) * p.opacity(t);
+    }));
+    out.push_back(std::move(stroke));
+  }
+  return out;
+}
+
+}  // namespace morvanta::reconcile
