@@ -22,7 +22,7 @@ std::string kind_list() {
   return out;
 }
 
-// The alternative at `index` in `kinds`; media content is only named here, loaded later.
+// The alternative at `index` in `kinds`; media content is only named here, loaded at its first use.
 Kind kind_at(std::size_t index, const core::Shape& shape) {
   switch (index) {
     case 0: return kind::Rect{};
@@ -32,7 +32,7 @@ Kind kind_at(std::size_t index, const core::Shape& shape) {
     case 4: return kind::Formula{};
     case 5: return kind::Polygon{};
     case 6: return kind::Curve{};
-    case 7: return kind::Svg{};
+    case 7: return kind::Svg{{svg_art, shape.text}};
     case 8: return kind::Image{{image_pixels, shape.text}};
     default: return kind::Arc{};
   }

@@ -15,6 +15,7 @@
 #include "core/records.hpp"
 #include "core/scene.hpp"
 #include "core/value.hpp"
+#include "reconcile/svg_art.hpp"
 
 namespace morvanta::reconcile {
 
@@ -57,7 +58,9 @@ struct Line {};
 struct Formula {};
 struct Polygon {};
 struct Curve {};
-struct Svg {};
+struct Svg {
+  Content<SvgArt> art;
+};
 struct Image {
   Content<core::Pixels> pixels;
 };

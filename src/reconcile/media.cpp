@@ -1,23 +1,76 @@
 #include "reconcile/media.hpp"
 
+#include <cmath>
 #include <utility>
 
+#include "glyph/measure.hpp"
 #include "reconcile/geometry.hpp"
+#include "reconcile/outline_points.hpp"
+#include "reconcile/paint.hpp"
+#include "reconcile/reveal.hpp"
 
 namespace morvanta::reconcile {
 
 namespace {
 
+using core::Animated;
 using core::Primitive;
 using core::Vec2;
 using Primitives = core::Result<std::vector<Primitive>>;
 
+constexpr core::Color white{1, 1, 1, 1};
+
+// Reveal amounts run over the outlines and four more: r = 1 shows the last one fully.
+struct Reveal {
+  float r0, r1, o0, o1, width;
+};
+Reveal reveal_of(const core::Shape& from, const core::Shape& to, std::size_t outlines, float width) {
+  const float span = static_cast<float>(outlines) + 4.0f;
+  return {from.r * span, to.r * span, from.opacity, to.opacity, width};
+}
+
+std::vector<Primitive> reveal(const std::vector<RevealItem>& items, const Reveal& r, core::Color colour,
+                              const ItemAnimation& item) {
+  return revealed(items, r.r0, r.r1, r.o0, r.o1, r.width, colour, item.pos);
+}
+
+// Own colours are painted as given, without an outline.
+Animated<core::Style> own_paint(core::Color colour) { return core::Style{colour, white, 0}; }
+
+Animated<Vec2> offset(const Animated<Vec2>& pos, Vec2 by) {
+  return Animated<Vec2>::from_fn([pos, by](float t) {
+    const Vec2 p = pos.at(t);
+    return Vec2{p.x + by.x, p.y + by.y};
+  });
+}
+
+// Labels are drawn as text at the drawing's scale, neither revealed nor turned.
+void add_labels(std::vector<Primitive>& out, const SvgArt& art, float k, bool own_colours,
+                const core::Shape& from, const core::Shape& to, const ItemAnimation& item) {
+  const Animated<float> opacity = core::tween<float>(from.opacity, to.opacity);
+  for (const SvgLabel& label : art.labels) {
+    const float size = label.size * k;
+    const float dx = label.end ? -glyph::measure_text(label.text, size).width : 0.0f;
+    Primitive text(core::geometry::Text{Animated<std::string>(label.text), Animated<float>(size), label.middle});
+    text.pos(offset(item.pos, {label.position.x * k + dx, label.position.y * k}))
+        .style(own_colours && label.fill ? own_paint(*label.fill) : item.style)
+        .opacity(opacity);
+    out.push_back(std::move(text));
+  }
+}
+
 }  // namespace
 
-// Formula and SVG content is not wired in yet: those items measure as a point and draw nothing.
-
+// Formulas are not typeset yet: they measure as a point and draw nothing.
 std::optional<Vec2> media_extent(const core::Shape&, const kind::Formula&) { return std::nullopt; }
-std::optional<Vec2> media_extent(const core::Shape&, const kind::Svg&) { return std::nullopt; }
+
+std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Svg& svg) {
+  const auto& art = svg.art.get();
+  if (!art) return std::nullopt;
+  const Vec2 size = (*art)->size;
+  const float k = fit_factor(size.x, size.y, shape.w, shape.h);
+  return Vec2{size.x * k, size.y * k};
+}
 
 std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Image& image) {
   const auto& pixels = image.pixels.get();
@@ -29,8 +82,30 @@ Primitives media_primitives(const kind::Formula&, const core::Shape&, const core
   return std::vector<Primitive>{};
 }
 
-Primitives media_primitives(const kind::Svg&, const core::Shape&, const core::Shape&, const ItemAnimation&) {
-  return std::vector<Primitive>{};
+// The drawing fitted into the earlier scene's box; an item without a colour keeps the
+// drawing's own. Drawings are not scaled, turned or pivoted.
+Primitives media_primitives(const kind::Svg& svg, const core::Shape& from, const core::Shape& to,
+                            const ItemAnimation& item) {
+  const auto& loaded = svg.art.get();
+  if (!loaded) return std::unexpected(loaded.error());
+  const SvgArt& art = **loaded;
+  const float k = fit_factor(art.size.x, art.size.y, from.w, from.h);
+  const bool own_colours = from.color.empty();
+  core::Color colour = white;
+  if (!own_colours) {
+    const auto parsed = parse_color(from.color);
+    if (!parsed) return std::unexpected(parsed.error());
+    colour = *parsed;
+  }
+  std::vector<RevealItem> items;
+  items.reserve(art.paths.size());
+  for (const auto& [outline, own] : art.paths) {
+    items.push_back({scaled(outline, k), own_colours && own ? own_paint(*own) : item.style});
+  }
+  std::vector<Primitive> out = reveal(items, reveal_of(from, to, items.size(), std::fmax(from.size, to.size)),
+                                      colour, item);
+  add_labels(out, art, k, own_colours, from, to, item);
+  return out;
 }
 
 // Each end of the transition fits the picture into its own box.

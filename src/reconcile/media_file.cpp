@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/os_error.hpp"
+#include "core/utf8.hpp"
 
 namespace morvanta::reconcile {
 
@@ -25,6 +26,15 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// A malformed sequence decodes as U+FFFD from a single byte; a real U+FFFD takes three.
+bool is_utf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    if (core::next_char(text, pos) == 0xFFFD && pos - at == 1) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -50,6 +60,12 @@ core::Result<std::string> read_file(const std::string& path) {
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
+  return bytes;
+}
+
+core::Result<std::string> read_text_file(const std::string& path) {
+  auto bytes = read_file(path);
+  if (bytes && !is_utf8(*bytes)) return std::unexpected("the file is not UTF-8 text");
   return bytes;
 }
 

@@ -11,4 +11,7 @@ namespace morvanta::reconcile {
 // caller.
 core::Result<std::string> read_file(const std::string& path);
 
+// The same for text, which must be UTF-8.
+core::Result<std::string> read_text_file(const std::string& path);
+
 }  // namespace morvanta::reconcile

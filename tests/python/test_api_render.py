@@ -95,11 +95,6 @@ def test_every_plain_kind_draws_with_its_defaults(tmp_path):
     assert frame[440:540, 880:1040].max() > 200  # the curve's stroke
 
 
-MEDIA_PENDING = pytest.mark.skip(reason="the engine does not draw image, svg and formula items "
-                                        "yet: they render as nothing")
-
-
-@MEDIA_PENDING
 @pytest.mark.parametrize("kind", ["image", "svg"])
 def test_pictures_fit_their_box_around_their_position(kind, tmp_path):
     picture = tmp_path / "picture.png"
@@ -117,7 +112,7 @@ def test_pictures_fit_their_box_around_their_position(kind, tmp_path):
     assert colour_at(frame, 640, 360 - 60) == BLACK
 
 
-@MEDIA_PENDING
+@pytest.mark.skip(reason="the engine does not typeset formulas yet: they render as nothing")
 def test_formula_draws_at_its_measured_size(tmp_path):
     if shutil.which("typst") is None:
         pytest.skip("typst is not on PATH")

@@ -1,0 +1,57 @@
+#pragma once
+// Point-wise work over whole outlines: moving and scaling every point, and joint boxes.
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "core/path.hpp"
+
+namespace morvanta::reconcile {
+
+// Replaces every point of every segment (ends and control points) by f(point).
+template <class F>
+void map_points(core::Path& path, const F& f) {
+  for (core::Segment& segment : path.segments) {
+    std::visit(
+        [&](auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, core::Move>) {
+            s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, core::Line>) {
+            s.from = f(s.from), s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, core::Quad>) {
+            s.from = f(s.from), s.ctrl = f(s.ctrl), s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, core::Cubic>) {
+            s.from = f(s.from), s.ctrl1 = f(s.ctrl1), s.ctrl2 = f(s.ctrl2), s.to = f(s.to);
+          }
+        },
+        segment);
+  }
+}
+
+// Every point multiplied by k.
+inline core::Path scaled(core::Path path, float k) {
+  map_points(path, [k](core::Vec2 p) { return core::Vec2{p.x * k, p.y * k}; });
+  return path;
+}
+
+// The box around the boxes of all outlines; outlines without a box are skipped.
+template <class Range, class PathOf>
+std::optional<core::Box> joint_box(const Range& elements, PathOf path_of) {
+  std::optional<core::Box> joint;
+  for (const auto& element : elements) {
+    const std::optional<core::Box> box = core::bounding_box(path_of(element));
+    if (!box) continue;
+    if (!joint) {
+      joint = box;
+      continue;
+    }
+    if (box->min_x < joint->min_x) joint->min_x = box->min_x;
+    if (box->min_y < joint->min_y) joint->min_y = box->min_y;
+    if (box->max_x > joint->max_x) joint->max_x = box->max_x;
+    if (box->max_y > joint->max_y) joint->max_y = box->max_y;
+  }
+  return joint;
+}
+
+}  // namespace morvanta::reconcile

@@ -1,0 +1,38 @@
+#pragma once
+// SVG items: drawings imported once per process, in units of their larger side.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/path.hpp"
+#include "core/value.hpp"
+
+namespace morvanta::reconcile {
+
+// One text label of a drawing, redrawn with our own text rendering.
+struct SvgLabel {
+  std::string text;
+  core::Vec2 position;  // the anchor point, in drawing units
+  std::optional<core::Color> fill;
+  float size = 0;  // font size, in drawing units
+  bool middle = false;  // centred on the anchor
+  bool end = false;     // ends at the anchor
+  friend bool operator==(const SvgLabel&, const SvgLabel&) = default;
+};
+
+// An imported drawing, centred on the origin and divided by its larger side.
+struct SvgArt {
+  std::vector<std::pair<core::Path, std::optional<core::Color>>> paths;  // left-edge order
+  std::vector<SvgLabel> labels;                                         // document order
+  core::Vec2 size;  // the larger component is 1
+  friend bool operator==(const SvgArt&, const SvgArt&) = default;
+};
+
+// The drawing in the SVG file at `path`, imported on first use and shared afterwards; the
+// same path text is read once per process. Fails with the message the user sees.
+core::Result<std::shared_ptr<const SvgArt>> svg_art(std::string_view path);
+
+}  // namespace morvanta::reconcile
