@@ -1,6 +1,6 @@
 #pragma once
-// Child processes started without a shell: the typesetter, whose output we capture, and the
-// video encoder above us, which we feed through a pipe.
+// Child processes started without a shell: the typesetter, whose output we capture, or a
+// program fed through a pipe on its stdin.
 #include <sys/types.h>
 
 #include <cstdint>
