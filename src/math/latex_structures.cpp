@@ -56,21 +56,21 @@ std::optional<EnvEntry> find_environment(std::string_view name) {
 }
 
 // Column count and the columns a vertical rule follows, from an array's column
-// specification ("c|cc", "@{}l!{:}r").
+// layout ("c|cc", "@{}l!{:}r").
 struct Columns {
   int count = 0;
   std::vector<int> rules;
 };
 
-Columns read_columns(std::string_view spec) {
+Columns read_columns(std::string_view layout) {
   Columns columns;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    const char c = spec[i];
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    const char c = layout[i];
     const auto skip_group = [&] {
       int depth = 0;
-      for (++i; i < spec.size(); ++i) {
-        if (spec[i] == '{') ++depth;
-        if (spec[i] == '}' && --depth <= 0) break;
+      for (++i; i < layout.size(); ++i) {
+        if (layout[i] == '{') ++depth;
+        if (layout[i] == '}' && --depth <= 0) break;
       }
     };
     if (c == 'l' || c == 'c' || c == 'r' || c == 'X') {
@@ -173,9 +173,9 @@ Parsed<List> Parser::environment(const Token& begin) {
 
   Columns columns;
   if (entry->env == Env::Array || base == "alignat" || base == "alignedat") {
-    auto spec = raw_argument("\\begin{" + *name + "}");
-    if (!spec) return std::unexpected(spec.error());
-    columns = read_columns(*spec);
+    auto layout = raw_argument("\\begin{" + *name + "}");
+    if (!layout) return std::unexpected(layout.error());
+    columns = read_columns(*layout);
   } else if (entry->env == Env::Matrix && name->ends_with('*')) {
     if (auto align = optional_argument(); !align) return std::unexpected(align.error());
   }
