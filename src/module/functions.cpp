@@ -12,18 +12,13 @@
 #include "export/export.hpp"
 #include "glyph/measure.hpp"
 #include "reconcile/ease.hpp"
+#include "reconcile/formula.hpp"
 
 // Each function binds, converts its arguments left to right, then makes one engine call.
 
 namespace morvanta::module {
 
 namespace {
-
-// For engine work that this build does not contain yet.
-PyObject* raise_missing_engine(const char* function, const char* missing) {
-  PyErr_Format(PyExc_NotImplementedError, "%s() is not available yet: this build lacks %s", function, missing);
-  return nullptr;
-}
 
 // Runs the Python handlers of pending signals (Ctrl-C raises KeyboardInterrupt there); true
 // once one has raised. The drawing calls ask between frames, so a render stops within a frame
@@ -124,14 +119,16 @@ PyObject* measure(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* 
   return size_tuple(measured.width, measured.height);
 }
 
-PyObject* measure_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+PyObject* measure_formula(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr const char* params[] = {"latex", "size"};
   static constexpr Signature signature{"measure_formula", params, 2};
   const auto bound = Arguments::bind(signature, args, nargs, kwnames);
   std::string latex;
   float size = 0;
   if (!bound || !bound->convert(0, latex, size)) return nullptr;
-  return raise_missing_engine("measure_formula", "formula typesetting (morvanta_math)");
+  const auto measured = reconcile::formula_size(latex, size);
+  if (!measured) return raise_failure(module, measured.error(), false);
+  return size_tuple(measured->x, measured->y);
 }
 
 }  // namespace morvanta::module

@@ -29,7 +29,7 @@ Kind kind_at(std::size_t index, const core::Shape& shape) {
     case 1: return kind::Circle{};
     case 2: return kind::Text{};
     case 3: return kind::Line{};
-    case 4: return kind::Formula{};
+    case 4: return kind::Formula{{formula_glyphs, shape.text}};
     case 5: return kind::Polygon{};
     case 6: return kind::Curve{};
     case 7: return kind::Svg{{svg_art, shape.text}};

@@ -15,6 +15,7 @@
 #include "core/records.hpp"
 #include "core/scene.hpp"
 #include "core/value.hpp"
+#include "reconcile/formula.hpp"
 #include "reconcile/svg_art.hpp"
 
 namespace morvanta::reconcile {
@@ -55,7 +56,9 @@ struct Rect {};
 struct Circle {};
 struct Text {};
 struct Line {};
-struct Formula {};
+struct Formula {
+  Content<FormulaOutlines> outlines;
+};
 struct Polygon {};
 struct Curve {};
 struct Svg {

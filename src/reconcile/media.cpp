@@ -61,8 +61,12 @@ void add_labels(std::vector<Primitive>& out, const SvgArt& art, float k, bool ow
 
 }  // namespace
 
-// Formulas are not typeset yet: they measure as a point and draw nothing.
-std::optional<Vec2> media_extent(const core::Shape&, const kind::Formula&) { return std::nullopt; }
+std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Formula& formula) {
+  const auto& outlines = formula.outlines.get();
+  if (!outlines) return std::nullopt;
+  const Vec2 extent = extent_of(**outlines);
+  return Vec2{shape.size * extent.x, shape.size * extent.y};
+}
 
 std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Svg& svg) {
   const auto& art = svg.art.get();
@@ -78,8 +82,18 @@ std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Image& im
   return fitted_box((*pixels)->width, (*pixels)->height, shape.w, shape.h);
 }
 
-Primitives media_primitives(const kind::Formula&, const core::Shape&, const core::Shape&, const ItemAnimation&) {
-  return std::vector<Primitive>{};
+// Glyphs at the earlier scene's size, traced in the formula's colour; formulas are not
+// scaled, turned or pivoted.
+Primitives media_primitives(const kind::Formula& formula, const core::Shape& from, const core::Shape& to,
+                            const ItemAnimation& item) {
+  const auto colour = parse_color(from.color);
+  if (!colour) return std::unexpected(colour.error());
+  const auto& outlines = formula.outlines.get();
+  if (!outlines) return std::unexpected(outlines.error());
+  std::vector<RevealItem> items;
+  items.reserve((*outlines)->size());
+  for (const core::Path& outline : **outlines) items.push_back({scaled(outline, from.size), item.style});
+  return reveal(items, reveal_of(from, to, items.size(), std::fmax(from.w, to.w)), *colour, item);
 }
 
 // The drawing fitted into the earlier scene's box; an item without a colour keeps the

@@ -54,4 +54,8 @@ std::optional<core::Box> joint_box(const Range& elements, PathOf path_of) {
   return joint;
 }
 
+inline std::optional<core::Box> joint_box(const std::vector<core::Path>& paths) {
+  return joint_box(paths, [](const core::Path& path) -> const core::Path& { return path; });
+}
+
 }  // namespace morvanta::reconcile

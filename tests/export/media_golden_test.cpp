@@ -1,5 +1,5 @@
 // Reference pictures of media items: a drawing revealed by fading and by tracing, with its
-// labels.
+// labels, and a formula traced by hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,6 +83,14 @@ TEST(MediaGolden, DrawingTracedThenFilledWithItsLabels) {
   from.w = to.w = 300;
   from.size = to.size = 2;  // the pen's width
   for (const float t : {0.3f, 0.6f, 0.9f}) expect_golden("draw_" + std::to_string(t).substr(0, 3), from, to, t);
+}
+
+TEST(MediaGolden, FormulaTracedInItsColour) {
+  auto from = media("formula", R"(\frac{n(n+1)}{2})", 0), to = media("formula", R"(\frac{n(n+1)}{2})", 1);
+  from.color = to.color = "yellow";
+  from.size = to.size = 50;
+  from.w = to.w = 2;
+  expect_golden("formula_0.6", from, to, 0.6f);
 }
 
 }  // namespace

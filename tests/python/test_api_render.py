@@ -112,7 +112,6 @@ def test_pictures_fit_their_box_around_their_position(kind, tmp_path):
     assert colour_at(frame, 640, 360 - 60) == BLACK
 
 
-@pytest.mark.skip(reason="the engine does not typeset formulas yet: they render as nothing")
 def test_formula_draws_at_its_measured_size(tmp_path):
     if shutil.which("typst") is None:
         pytest.skip("typst is not on PATH")

@@ -10,7 +10,7 @@ PIL = pytest.importorskip("PIL.Image")
 import morvanta  # noqa: E402
 from morvanta import _morvanta  # noqa: E402
 
-needs_typst = pytest.mark.skip(reason="the engine does not typeset formulas yet")
+needs_typst = pytest.mark.skipif(shutil.which("typst") is None, reason="typst is not on PATH")
 
 DRAWING = ('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">'
            '<rect x="0" y="0" width="90" height="100" fill="#ff0000"/>'

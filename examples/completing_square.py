@@ -1,0 +1,64 @@
+"""Completing the square, written out line by line: each step of the derivation is traced
+by hand and then filled, while the picture on the left shows the same step with areas.
+
+    python3 -m morvanta render examples/completing_square.py -o out/completing_square.mp4
+"""
+import morvanta
+
+STEPS = [
+    r"x^2 + 6x = 16",
+    r"x^2 + 6x + 9 = 16 + 9",
+    r"(x + 3)^2 = 25",
+    r"x + 3 = \pm 5",
+    r"x = 2 \quad \text{or} \quad x = -8",
+]
+U = 36            # drawn length of one unit
+X = 5             # the picture's x (any length works; 5 keeps it readable)
+LEFT, TOP = 110, 200
+FORMULA_X, FIRST_Y, GAP = 900, 170, 95
+
+explanation = morvanta.Explanation()
+ex = explanation
+ex.text("title", "Completing the square", x=640, y=60, size=40)
+lines = [ex.formula(f"step{i}", latex, x=FORMULA_X, y=FIRST_Y + i * GAP, size=40, reveal=0,
+                    draw_width=2, color="white" if i < len(STEPS) - 1 else "yellow")
+         for i, latex in enumerate(STEPS)]
+
+# x² as a square, 6x as two 3 × x strips on its right and below.
+side = X * U
+square = ex.rect("x2", x=LEFT + side / 2, y=TOP + side / 2, w=side, h=side, color="blue",
+                 edge="white", edge_w=2, opacity=0)
+right = ex.rect("strip_r", x=LEFT + side + 1.5 * U, y=TOP + side / 2, w=3 * U, h=side,
+                color="green", edge="white", edge_w=2, opacity=0)
+below = ex.rect("strip_b", x=LEFT + side / 2, y=TOP + side + 1.5 * U, w=side, h=3 * U,
+                color="green", edge="white", edge_w=2, opacity=0)
+corner = ex.rect("corner", x=LEFT + side + 1.5 * U, y=TOP + side + 1.5 * U, w=3 * U, h=3 * U,
+                 color="orange", edge="white", edge_w=2, opacity=0)
+caption = ex.text("caption", "", x=LEFT + side / 2 + 1.5 * U, y=TOP + side + 4.2 * U, size=26,
+                  color="grey")
+ex.opening()
+
+# Step 1: x² + 6x, with 6x split into two strips of 3x.
+lines[0].reveal = 1
+for item in (square, right, below):
+    item.opacity = 1
+caption.text = "x² + 6x: a square and two strips of 3x"
+ex.event(2.5)
+# Step 2: the missing corner is 3 × 3 = 9, added to both sides.
+lines[1].reveal = 1
+corner.opacity = 1
+caption.text = "the missing corner is 3 × 3 = 9"
+ex.event(3.0)
+# Step 3: the completed figure is a square of side x + 3.
+lines[2].reveal = 1
+for item in (square, right, below, corner):
+    item.edge = "yellow"
+caption.text = "a square of side x + 3, area 25"
+ex.event(2.5)
+lines[3].reveal = 1
+caption.text = "so its side is 5 (or −5)"
+ex.event(2.0)
+lines[4].reveal = 1
+caption.text = ""
+ex.event(2.5)
+ex.event(1.0)
