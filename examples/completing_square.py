@@ -34,14 +34,21 @@ below = ex.rect("strip_b", x=LEFT + side / 2, y=TOP + side + 1.5 * U, w=side, h=
                 color="green", edge="white", edge_w=2, opacity=0)
 corner = ex.rect("corner", x=LEFT + side + 1.5 * U, y=TOP + side + 1.5 * U, w=3 * U, h=3 * U,
                  color="orange", edge="white", edge_w=2, opacity=0)
-caption = ex.text("caption", "", x=LEFT + side / 2 + 1.5 * U, y=TOP + side + 4.2 * U, size=26,
-                  color="grey")
+# The sides, named as in the formulas: x and 3 along the top and down the left.
+sides = [ex.formula(f"side{i}", latex, x=x, y=y, size=30, reveal=0, draw_width=1.5)
+         for i, (latex, x, y) in enumerate([
+             ("x", LEFT + side / 2, TOP - 22), ("3", LEFT + side + 1.5 * U, TOP - 22),
+             ("x", LEFT - 22, TOP + side / 2), ("3", LEFT - 22, TOP + side + 1.5 * U)])]
+caption = ex.text("caption", "", x=LEFT, y=TOP + side + 4.2 * U, size=26, color="grey",
+                  anchor="left")
 ex.opening()
 
 # Step 1: x² + 6x, with 6x split into two strips of 3x.
 lines[0].reveal = 1
 for item in (square, right, below):
     item.opacity = 1
+for label in sides:
+    label.reveal = 1
 caption.text = "x² + 6x: a square and two strips of 3x"
 ex.event(2.5)
 # Step 2: the missing corner is 3 × 3 = 9, added to both sides.

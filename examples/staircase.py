@@ -42,7 +42,14 @@ ex.event(1.4)
 
 ex["title"].text = "1 + 2 + 3 + 4 + 5 = 5 × 6 / 2 = 15"
 caption.text = "Two staircases make a 5 × 6 rectangle: one is half of it"
+# Written out by hand once the picture has made the point.
+general = ex.formula("general", r"1 + 2 + \dots + n = \frac{n(n + 1)}{2}", x=950, y=340,
+                     size=46, color="gold", reveal=0, draw_width=2)
 ex.event(1.2)
+
+general.reveal = 1
+caption.text = "The same for any n: n columns of n + 1 squares, halved"
+ex.event(3.0)
 ex.wait(1.5)
 
 if __name__ == "__main__":

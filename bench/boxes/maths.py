@@ -89,7 +89,7 @@ def scenes_of(latexes, svg, jpeg, seconds=10):
             start = i * 2 / 3
             r = min(max((k - start) / 2, 0.0), 1.0)
             scene.append(shape("f%d" % i, "formula", x=170 + (i % 3) * 330, y=80 + (i // 3) * 110, text=latex,
-                               size=28, r=r, w=2.0))
+                               size=28 / 11, r=r, w=2.0))  # text size 28: typst sets 11 pt
         scene.append(shape("drawing", "svg", x=1000, y=520, w=480, h=360, color="", text=svg, r=min(k / 8, 1.0),
                            size=2.0))
         scene.append(shape("photo", "image", x=200 + 880 * k / seconds, y=560, w=400, h=300, text=jpeg, layer=-1))

@@ -9,6 +9,7 @@ from __future__ import annotations
 from dataclasses import KW_ONLY, dataclass
 from typing import ClassVar
 
+from . import _morvanta
 from .bounds import text_size
 from .item import (AnchorName, Color, FilePath, Fraction, Item, OwnOrColor, Points, Shape, Size,
                    Styled, Transformed, Upright, Words)
@@ -171,8 +172,19 @@ class Formula(Styled):
     draw_width: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
-        record.update(text=self.latex, size=self.size, r=self.reveal, w=self.draw_width)
+        record.update(text=self.latex, size=self.size / FORMULA_POINTS, r=self.reveal,
+                      w=self.draw_width)
         super()._fill(record)
+
+
+# typst sets a formula's text at 11 pt and the engine scales its outlines by `size` per point;
+# a formula item's `size` is a text size, as for text items, so the package divides by this.
+FORMULA_POINTS = 11.0
+
+
+def measure_formula(latex: str, size: float) -> tuple[float, float]:
+    """(width, height) of `latex` drawn as a formula item of text `size`."""
+    return _morvanta.measure_formula(latex, size / FORMULA_POINTS)
 
 
 @dataclass(eq=False)

@@ -13,6 +13,17 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Binary operators and relations, as typed or as the symbol a command stands for.
+bool is_operator(std::string_view character) {
+  static constexpr std::string_view operators[] = {
+      "+", "-", "=", "<", ">", "*", "±", "∓", "×", "÷", "⋅", "·", "∗", "∘", "∪", "∩", "∧", "∨", "⊕",
+      "⊗", "≤", "≥", "≠", "≡", "≈", "∼", "≃", "≅", "∝", "≪", "≫", "⊂", "⊃", "⊆", "⊇", "∈", "→",
+      "←", "↔", "⇒", "⇐", "⇔", "↦", "⟶", "⟹", "⟺"};
+  for (const std::string_view op : operators)
+    if (character == op) return true;
+  return false;
+}
+
 }  // namespace
 
 Parsed<List> parse(std::string_view source) { return Parser(source).formula(); }
@@ -290,6 +301,14 @@ Parsed<List> Parser::parse_atom(bool single) {
   return one(symbol(escaped(t.name)));
 }
 
+bool Parser::operator_follows() {
+  const Token next = peek();
+  if (next.kind == Kind::Char) return is_operator(next.name);
+  if (next.kind != Kind::Command) return false;
+  const auto command = find_command(next.name);
+  return command && command->kind == CommandKind::Symbol && is_operator(command->markup);
+}
+
 Parsed<List> Parser::parse_command(const Token& t) {
   take(t);
   if (t.name.empty()) return fail("a lone backslash", t.start);
@@ -302,6 +321,8 @@ Parsed<List> Parser::parse_command(const Token& t) {
   const std::string name = "\\" + std::string(t.name);
   switch (command->kind) {
     case CommandKind::Symbol:
+      // \dots centres its dots between operators (1 + \dots + n) and sits on the line elsewhere.
+      if (t.name == "dots" && operator_follows()) return one(symbol(escaped("⋯")));
       return one(symbol(escaped(command->markup)));
     case CommandKind::Operator:
     case CommandKind::LimitsOperator: {

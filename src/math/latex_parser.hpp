@@ -80,6 +80,8 @@ class Parser {
   Token peek();
   // Text mode: the token right here, spaces included.
   Token peek_raw() const;
+  // Whether a binary operator or a relation comes next.
+  bool operator_follows();
   void take(const Token& t) { pos_ = t.end; }
 
   std::unexpected<std::string> fail(std::string what, std::size_t at) const;

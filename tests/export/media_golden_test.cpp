@@ -88,7 +88,7 @@ TEST(MediaGolden, DrawingTracedThenFilledWithItsLabels) {
 TEST(MediaGolden, FormulaTracedInItsColour) {
   auto from = media("formula", R"(\frac{n(n+1)}{2})", 0), to = media("formula", R"(\frac{n(n+1)}{2})", 1);
   from.color = to.color = "yellow";
-  from.size = to.size = 50;
+  from.size = to.size = 5;
   from.w = to.w = 2;
   expect_golden("formula_0.6", from, to, 0.6f);
 }

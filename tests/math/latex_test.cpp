@@ -27,6 +27,9 @@ TEST(LatexToTypst, LettersStaySeparateAndNumbersWhole) {
       {"\\alpha\\beta", "\\α \\β"},
       {"αβ", "\\α \\β"},
       {"x \\in A", "x \\∈ A"},
+      {"1 + \\dots + n", "1 + \\⋯ + n"},
+      {"a \\dots \\le b", "a \\⋯ \\≤ b"},
+      {"x_1, \\dots, x_n", "x_(1) \\, \\… \\, x_(n)"},
       {"", ""},
   });
 }

@@ -55,7 +55,7 @@ def test_defaults_make_complete_shapes(kind):
      dict(x2=-90.0, y2=180.0, w=60.0, h=30.0, r=1.0)),
     (lambda ex: ex.text("a", "héllo 你好", size=40), dict(text="héllo 你好", size=40.0)),
     (lambda ex: ex.formula("a", r"\frac{1}{2}", size=50, reveal=0.5, draw_width=2),
-     dict(text=r"\frac{1}{2}", size=50.0, r=0.5, w=2.0)),
+     dict(text=r"\frac{1}{2}", size=50.0 / 11, r=0.5, w=2.0)),
     (lambda ex: ex.svg("a", "d.svg", w=300, h=100, reveal=0, draw_width=3, color="red"),
      dict(text="d.svg", w=300.0, h=100.0, r=0.0, size=3.0, color="red")),
     (lambda ex: ex.image("a", "p.png", w=120, scale_x=2), dict(text="p.png", w=120.0,
@@ -313,7 +313,6 @@ def test_missing_encoder_is_reported_before_any_work(engine_calls, tmp_path, mon
 
 def test_layout_helpers_are_the_engines():
     assert morvanta.ease is _morvanta.ease and morvanta.measure is _morvanta.measure
-    assert morvanta.measure_formula is _morvanta.measure_formula
     assert morvanta.ease(0.25) == 0.125
 
 

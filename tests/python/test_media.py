@@ -82,6 +82,8 @@ def test_measure_formula_scales_with_size_and_reports_bad_latex():
     w2, h2 = _morvanta.measure_formula("x^2", 20)
     assert w1 > 0 and h1 > 0
     assert w2 == pytest.approx(2 * w1) and h2 == pytest.approx(2 * h1)
+    # The package's sizes are text sizes: typst's 11 pt text is one engine unit.
+    assert morvanta.measure_formula("x^2", 110) == pytest.approx((w1, h1))
     with pytest.raises(ValueError, match=r'^could not (read the LaTeX|typeset) "\\\\frac\{"'):
         _morvanta.measure_formula(r"\frac{", 10)
 
