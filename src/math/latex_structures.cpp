@@ -1,5 +1,6 @@
 // Delimiter pairs, environments and their rows, text inside formulas, and lengths.
 #include <charconv>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/utf8.hpp"
@@ -358,9 +359,11 @@ Parsed<std::string> Parser::length(std::string_view command, bool braced) {
       {"px", {1, "pt"}},      {"cm", {1, "cm"}},     {"mm", {1, "mm"}},        {"in", {1, "in"}},
   };
   const auto found = units.find(unit);
-  if (error != std::errc() || found == units.end())
+  // from_chars also reads "inf" and "nan", and a huge number would not fit the text below;
+  // TeX itself refuses dimensions from 16384pt on, so no sensible formula needs more units.
+  const double amount = (negative ? -value : value) * (found == units.end() ? 0 : found->second.first);
+  if (error != std::errc() || found == units.end() || !(std::abs(amount) < 16384))
     return fail(std::string(command) + " needs a length such as 1em, not " + std::string(whole), start);
-  const double amount = (negative ? -value : value) * found->second.first;
   char number[64];
   const auto end = std::to_chars(number, number + sizeof number, amount, std::chars_format::fixed, 4).ptr;
   return std::string(number, end) + std::string(found->second.second);

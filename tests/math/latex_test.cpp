@@ -82,6 +82,7 @@ TEST(LatexToTypst, DelimitersAccentsFontsAndText) {
       {"\\pmod{n}", "quad \\( op(\"mod\") thin n \\)"},
       {"\\textcolor{red}{x} \\color{blue} y", "x y"},
       {"\\hspace{1em}\\kern-3mu", "#h(1.0000em) #h(-0.1667em)"},
+      {"\\kern16383.5pt", "#h(16383.5000pt)"},
   });
 }
 
@@ -152,6 +153,10 @@ TEST(LatexToTypst, RejectionsNameTheCommandAndItsPlace) {
       {"\\text{abc", "error: missing } for the { at character 6"},
       {"\\text{\\foo}", "error: unknown command \\foo in text at character 7"},
       {"\\hspace{wide}", "error: \\hspace needs a length such as 1em, not wide at character 8"},
+      {"\\hspace{1e300em}", "error: \\hspace needs a length such as 1em, not 1e300em at character 8"},
+      {"x\\kern-16384pt", "error: \\kern needs a length such as 1em, not -16384pt at character 7"},
+      {"\\mspace{inf mu}", "error: \\mspace needs a length such as 1em, not inf mu at character 8"},
+      {"\\hspace{nan em}", "error: \\hspace needs a length such as 1em, not nan em at character 8"},
       {"x\\", "error: a lone backslash at character 2"},
   });
 }
