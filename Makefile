@@ -59,8 +59,8 @@ test-tsan:
 
 demo: setup build
 	mkdir -p out
-	PYTHONPATH=python $(PYTHON) -m morvanta render examples/bubble_sort.py -o out/bubble_sort.mp4
-	@echo "demo video: $(CURDIR)/out/bubble_sort.mp4"
+	PYTHONPATH=python $(PYTHON) -m morvanta render examples/completing_square.py -o out/completing_square.mp4
+	@echo "demo video: $(CURDIR)/out/completing_square.mp4"
 
 # Stills of every example for the README, into docs/gallery/.
 gallery: build

@@ -68,4 +68,7 @@ ex.event(2.0)
 lines[4].reveal = 1
 caption.text = ""
 ex.event(2.5)
-ex.event(1.0)
+# Close in on the answer.
+ex.focus("step3", "step4", pad=80)
+ex.event(1.5)
+ex.wait(1.0)

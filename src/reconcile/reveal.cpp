@@ -80,6 +80,7 @@ Trace flatten(const core::Path& path) {
 
 core::Path leading_part(const Trace& trace, float distance) {
   core::Path path;
+  path.segments.reserve(distance > 0 ? trace.points.size() : 1);
   const Trace::Point* previous = nullptr;
   for (const Trace::Point& point : trace.points) {
     if (!point.pen_down) {
@@ -124,8 +125,11 @@ std::vector<core::Primitive> revealed(const std::vector<RevealItem>& items, floa
                          })));
     // Flattened once here; every frame only walks the points.
     auto trace = std::make_shared<const Trace>(flatten(item.path));
-    core::Primitive stroke(core::geometry::Path{Animated<core::Path>::from_fn(
-        [trace, p](float t) { return leading_part(*trace, p.at(t) * trace->length()); })});
+    // A finished trace has faded out (its opacity below is 0): it is not walked again.
+    core::Primitive stroke(core::geometry::Path{Animated<core::Path>::from_fn([trace, p](float t) {
+      const float progress = p.at(t);
+      return leading_part(*trace, progress >= 1.0f ? 0.0f : progress * trace->length());
+    })});
     stroke.pos(position).style(trace_style).opacity(Animated<float>::from_fn([p](float t) {
       return clamp01((1.0f - p.at(t)) / 0.35f) * p.opacity(t);
     }));

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/paint.hpp"
+
 namespace morvanta::render {
 namespace {
 
@@ -82,6 +84,8 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
   const core::Vec2 k = node.transform.scale;
   const float m = std::fmax((std::fabs(k.x) + std::fabs(k.y)) * 0.5f, 0.0f);
   const float width = style.stroke_width * m;
+  // An outline whose paint leaves no trace is drawn as nothing: it is not worth placing.
+  const bool shown = visible(fill) || (width > 0 && visible(stroke));
   return std::visit(
       [&](const auto& g) -> RenderCommand {
         using G = std::decay_t<decltype(g)>;
@@ -91,7 +95,7 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
           return command::Path{place(core::rect_path(g.width * -0.5f, g.height * -0.5f, g.width, g.height), at), fill,
                                stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Path>) {
-          return command::Path{place(g.path, at), fill, stroke, width};
+          return command::Path{shown ? place(g.path, at) : core::Path{}, fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Text>) {
           // Text is never rotated or skewed: only its origin is placed and its size scaled.
           const core::Vec2 origin = at({0, 0});

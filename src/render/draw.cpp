@@ -48,10 +48,9 @@ bool drawable(const core::Path& path, Offset at) {
   return any_point;
 }
 
-// The pen continues from wherever the previous segment ended: only the first segment of a
-// contour places it, so paths must be chained.
-void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
-  cairo_new_path(cr);
+// Adds path to cr's current path. The pen continues from wherever the previous segment ended:
+// only the first segment of a contour places it, so paths must be chained.
+void append_outline(cairo_t* cr, const core::Path& path, Offset at) {
   bool needs_move = true;
   bool any_close = false;
   for (const auto& segment : path.segments) {
@@ -110,16 +109,21 @@ double capped_stroke_width(cairo_t* cr, double width) {
 
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
                  core::Vec2 offset, Damage* damage) {
+  // Transparent paint leaves no trace, so an outline painted only with it is not even built
+  // (traces and fills of a reveal are transparent half of the time).
+  const bool filled = visible(fill);
+  const bool stroked = stroke_width > 0 && std::isfinite(stroke_width) && visible(stroke);
   const Offset at{offset};
-  if (!drawable(path, at)) return;
-  build_outline(cr, path, at);
-  const bool stroked = stroke_width > 0 && std::isfinite(stroke_width);
+  if ((!filled && !stroked) || !drawable(path, at)) return;
+  cairo_new_path(cr);
+  append_outline(cr, path, at);
   const double width = stroked ? capped_stroke_width(cr, stroke_width) : 0.0;
   if (damage) damage->mark_path(cr, width);
-  // The fill is always issued; a transparent colour simply leaves no trace.
-  set_source(cr, usable(fill));
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_fill_preserve(cr);
+  if (filled) {
+    set_source(cr, usable(fill));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill_preserve(cr);
+  }
   if (stroked) {
     set_source(cr, usable(stroke));
     cairo_set_line_width(cr, width);
@@ -129,6 +133,16 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
     cairo_stroke(cr);
   }
   cairo_new_path(cr);
+}
+
+bool drawable(const core::Path& path) { return drawable(path, Offset{}); }
+
+void fill_outlines(cairo_t* cr, std::span<const core::Path* const> paths, core::Color fill) {
+  cairo_new_path(cr);
+  for (const core::Path* path : paths) append_outline(cr, *path, Offset{});
+  set_source(cr, usable(fill));
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_fill(cr);
 }
 
 }  // namespace morvanta::render

@@ -2,6 +2,7 @@
 // Drawing primitives shared by the rasterizer and text drawing.
 #include <cairo.h>
 
+#include <span>
 #include <string_view>
 
 #include "core/path.hpp"
@@ -15,6 +16,13 @@ namespace morvanta::render {
 // What may be touched is marked in damage, when given.
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
                  core::Vec2 offset = {}, Damage* damage = nullptr);
+
+// Whether path has a point and every point is finite (cairo would draw garbage otherwise).
+bool drawable(const core::Path& path);
+
+// Fills drawable paths with one colour in a single non-zero winding fill. Where no pixel lies
+// near two of them, every pixel comes out as if each had been filled on its own.
+void fill_outlines(cairo_t* cr, std::span<const core::Path* const> paths, core::Color fill);
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.

@@ -15,6 +15,9 @@ inline core::Color usable(core::Color c) {
   return {0, 0, 0, 1};
 }
 
+// Whether painting with c changes any pixel: only a paint of alpha exactly 0 does not.
+inline bool visible(core::Color c) { return usable(c).a > 0.0f; }
+
 inline void set_source(cairo_t* cr, core::Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 }  // namespace morvanta::render

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "render/draw.hpp"
 #include "render/paint.hpp"
@@ -85,6 +87,61 @@ void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
   cairo_restore(cr);
 }
 
+// A path command that only fills, with paint that shows.
+bool fills_only(const RenderCommand& command, const core::Color* colour = nullptr) {
+  const auto* path = std::get_if<command::Path>(&command);
+  if (!path || !visible(path->fill) || (colour && !(usable(path->fill) == *colour))) return false;
+  return !(path->stroke_width > 0 && std::isfinite(path->stroke_width) && visible(path->stroke));
+}
+
+// The device pixels a path's points span under cr's matrix.
+std::optional<core::Box> device_box(cairo_t* cr, const core::Path& path) {
+  const std::optional<core::Box> bounds = core::bounding_box(path);
+  if (!bounds) return std::nullopt;
+  const core::Box& box = *bounds;
+  core::Box out{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (double x : {box.min_x, box.max_x}) {
+    for (double y : {box.min_y, box.max_y}) {
+      double dx = x, dy = y;
+      cairo_user_to_device(cr, &dx, &dy);
+      out = {std::fmin(out.min_x, dx), std::fmin(out.min_y, dy), std::fmax(out.max_x, dx), std::fmax(out.max_y, dy)};
+    }
+  }
+  return out;
+}
+
+// Boxes closer than this many pixels may share a pixel once anti-aliased.
+constexpr float apart = 2.0f;
+
+bool near(const core::Box& a, const core::Box& b) {
+  return a.min_x - apart < b.max_x && b.min_x - apart < a.max_x && a.min_y - apart < b.max_y &&
+         b.min_y - apart < a.max_y;
+}
+
+// Draws the run of fill-only path commands with the colour of commands[first] that starts
+// there, as one fill while their boxes keep apart; returns the index after the last drawn.
+// Cairo's cost is mostly per fill, and the glyphs of a formula or a label come this way.
+std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::size_t first, Damage& damage) {
+  constexpr std::size_t most = 64;
+  std::array<const core::Path*, most> paths;
+  std::array<core::Box, most> boxes;
+  // Compared as painted, so that the first command always belongs to its own run.
+  const core::Color colour = usable(std::get<command::Path>(commands[first]).fill);
+  std::size_t n = 0, i = first;
+  for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
+    const core::Path& path = std::get<command::Path>(commands[i]).path;
+    const std::optional<core::Box> found = drawable(path) ? device_box(cr, path) : std::nullopt;
+    if (!found) continue;  // drawn as nothing either way
+    const core::Box& box = *found;
+    if (std::any_of(boxes.begin(), boxes.begin() + n, [&](const core::Box& b) { return near(b, box); })) break;
+    paths[n] = &path;
+    boxes[n++] = box;
+  }
+  for (std::size_t k = 0; k < n; ++k) damage.mark(boxes[k].min_x, boxes[k].min_y, boxes[k].max_x, boxes[k].max_y);
+  if (n > 0) fill_outlines(cr, std::span(paths.data(), n), colour);
+  return i;
+}
+
 // Every command in order under the base scale, over the background already in place;
 // what they may touch is marked in damage.
 void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage,
@@ -97,7 +154,11 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
   // tenth of the drawing time of round shapes and glyphs.
   cairo_set_tolerance(cr, 0.25);
   cairo_scale(cr, scale, scale);
-  for (const auto& command : commands) {
+  for (std::size_t i = 0; i < commands.size();) {
+    if (fills_only(commands[i])) {
+      i = fill_run(cr, commands, i, damage);
+      continue;
+    }
     std::visit(
         [&](const auto& c) {
           if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
@@ -108,7 +169,7 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
             draw(cr, c, damage);
           }
         },
-        command);
+        commands[i++]);
   }
   cairo_surface_flush(surface);
 }
