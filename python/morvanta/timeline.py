@@ -16,6 +16,7 @@ from dataclasses import dataclass, field
 from typing import Any
 
 from ._morvanta import ease
+from .bounds import text_size
 from .camera import Camera, map_shape, view_of
 from .item import Shape
 
@@ -58,6 +59,11 @@ class Snapshot:
 
 
 def _same_place(a: Shape, b: Shape) -> bool:
+    if a["kind"] == "text" and all(abs(a[key] - b[key]) < SAME_PLACE for key in ("y", "size")):
+        # A line of text keeps its place when its centre or either end stays put: the end it
+        # is anchored at holds while the words change width.
+        wa, wb = text_size(a["text"], a["size"])[0] / 2, text_size(b["text"], b["size"])[0] / 2
+        return any(abs((a["x"] + k * wa) - (b["x"] + k * wb)) < SAME_PLACE for k in (-1, 0, 1))
     return all(abs(a[key] - b[key]) < SAME_PLACE for key in ("x", "y", "w", "h", "size"))
 
 
@@ -117,18 +123,21 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
                 ghosts[i - 1].setdefault(new, _showing(now, now, new))
                 ghosts[i].setdefault(old, _showing(was, was, old))
                 continue
-            ghosts[i - 1].setdefault(new, _showing(was, now, new))
             if new in snap.spans:
+                ghosts[i - 1].setdefault(new, _showing(was, now, new))
                 ghosts[i].setdefault(old, _showing(now, was, old))
             elif _same_place(was, now):
-                # In place: the old content fades out, then the new one in, each alone.
-                ghosts[i].setdefault(old, _showing(now, was, old))
+                # In place: the old content fades out, then the new one in, each alone and
+                # each where it stands.
+                ghosts[i - 1].setdefault(new, _showing(now, now, new))
+                ghosts[i].setdefault(old, _showing(was, was, old))
                 extra[i].setdefault(old, {})["span"] = FADE_OUT
                 extra[i].setdefault(new, {})["span"] = FADE_IN
             else:
                 # Moving: the old content leaves quickly, travelling (linearly, close to the
                 # eased path over so short a window) to where the item is by then; the new one
                 # travels the whole event with the rest.
+                ghosts[i - 1].setdefault(new, _showing(was, now, new))
                 ghosts[i].setdefault(old, _showing(_part_way(was, now, FADE_OUT_MOVING[1]), was, old))
                 extra[i].setdefault(old, {}).update(span=FADE_OUT_MOVING, motion=("linear", {}))
     scenes = []

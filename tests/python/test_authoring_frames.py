@@ -58,6 +58,22 @@ def test_a_changed_caption_fades_out_before_the_new_one_fades_in(tmp_path):
     assert lit(late, top) == 0
 
 
+@pytest.mark.parametrize("anchor", ["left", "right"])
+def test_an_anchored_caption_keeps_its_end_while_its_words_change(anchor, tmp_path):
+    ex = morvanta.Explanation()
+    caption = ex.text("caption", "short", x=640, y=360, size=40, anchor=anchor)
+    ex.opening()
+    caption.text = "a much longer caption"
+    ex.event(1)
+
+    def ends(frame):
+        cols = np.nonzero(frame.max(axis=(0, 2)) > 40)[0]
+        return cols.min(), cols.max()
+    for seconds in (0.05, 0.2, 0.5, 0.8, 1.0):
+        left, right = ends(still(ex, seconds, tmp_path))
+        assert abs((left if anchor == "left" else right) - 640) <= 8, seconds  # ink vs advance
+
+
 def test_the_camera_holds_and_frames_in_the_room_fixed_items_leave(tmp_path):
     ex = morvanta.Explanation()
     ex.text("title", "Title", x=640, y=50, size=60)
