@@ -20,7 +20,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 	cp $$(find $(BUILD) -name '_morvanta.abi3.so' -print -quit) python/morvanta/
 
-test: setup build test-cpp test-asan test-python
+test: setup build test-cpp test-asan test-python test-python-asan test-tsan
 
 test-cpp:
 	ctest --test-dir $(BUILD) --output-on-failure
@@ -54,7 +54,7 @@ test-tsan:
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANTA_TSAN=ON -DMORVANTA_BENCH=OFF
 	cmake --build $(TSAN) -j $(JOBS) --target $(TSAN_TESTS)
 	set -e; for t in $(TSAN_TESTS); do \
-	  TSAN_OPTIONS=halt_on_error=1 $$(find $(TSAN)/tests -name $$t -type f -print -quit) --gtest_filter='$(TSAN_FILTER)'; \
+	  TSAN_OPTIONS='halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp' $$(find $(TSAN)/tests -name $$t -type f -print -quit) --gtest_filter='$(TSAN_FILTER)'; \
 	done
 
 demo: setup build

@@ -5,7 +5,29 @@
 #include "export/frame.hpp"
 #include "render/raster.hpp"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace morvanta::exporting {
+
+namespace {
+
+// The pool hands a task to a worker, and its end back to group_.wait(), inside libtbb, which
+// ThreadSanitizer does not see into (the library is not instrumented). These two tell it
+// about those hand-overs in its builds and are nothing otherwise.
+void hand_over([[maybe_unused]] void* point) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(point);
+#endif
+}
+void take_over([[maybe_unused]] void* point) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(point);
+#endif
+}
+
+}  // namespace
 
 oneapi::tbb::task_arena& worker_pool() {
   static oneapi::tbb::task_arena pool;  // default concurrency: the logical processors
@@ -30,8 +52,14 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
   ahead_ = frames_ahead();
   running_ = true;
   // One task per frame; a task that finds every frame claimed has nothing to do.
+  hand_over(&group_);
   pool_.execute([&] {
-    for (std::size_t i = 0; i < count_; ++i) group_.run([this] { draw_ahead(); });
+    for (std::size_t i = 0; i < count_; ++i)
+      group_.run([this] {
+        take_over(&group_);
+        draw_ahead();
+        hand_over(&group_);
+      });
   });
 }
 
@@ -104,6 +132,7 @@ void FrameBatch::finish() {
   released_.store(count_, std::memory_order_release);
   released_.notify_all();
   pool_.execute([&] { group_.wait(); });
+  take_over(&group_);
   running_ = false;
 }
 
