@@ -3,14 +3,17 @@
 #include "render/bitmap.hpp"
 #include "render/damage.hpp"
 #include "render/image_cache.hpp"
+#include "render/mask_cache.hpp"
 
 namespace morvanta::render {
 
-// A bitmap with what its last frame drew (black everywhere else) and the images it drew.
+// A bitmap with what its last frame drew (black everywhere else), the images it drew and the
+// outlines it keeps as masks.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
   ImageCache images;
+  MaskCache masks;
 };
 
 }  // namespace morvanta::render

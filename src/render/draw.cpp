@@ -48,9 +48,10 @@ bool drawable(const core::Path& path, Offset at) {
   return any_point;
 }
 
-// Adds path to cr's current path. The pen continues from wherever the previous segment ended:
-// only the first segment of a contour places it, so paths must be chained.
-void append_outline(cairo_t* cr, const core::Path& path, Offset at) {
+// The pen continues from wherever the previous segment ended: only the first segment of a
+// contour places it, so paths must be chained.
+void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
+  cairo_new_path(cr);
   bool needs_move = true;
   bool any_close = false;
   for (const auto& segment : path.segments) {
@@ -115,8 +116,7 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
   const bool stroked = stroke_width > 0 && std::isfinite(stroke_width) && visible(stroke);
   const Offset at{offset};
   if ((!filled && !stroked) || !drawable(path, at)) return;
-  cairo_new_path(cr);
-  append_outline(cr, path, at);
+  build_outline(cr, path, at);
   const double width = stroked ? capped_stroke_width(cr, stroke_width) : 0.0;
   if (damage) damage->mark_path(cr, width);
   if (filled) {
@@ -135,14 +135,14 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
   cairo_new_path(cr);
 }
 
-bool drawable(const core::Path& path) { return drawable(path, Offset{}); }
-
-void fill_outlines(cairo_t* cr, std::span<const core::Path* const> paths, core::Color fill) {
-  cairo_new_path(cr);
-  for (const core::Path* path : paths) append_outline(cr, *path, Offset{});
-  set_source(cr, usable(fill));
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_fill(cr);
+void prepare_context(cairo_t* cr) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  // A quarter pixel of curve flattening error is invisible under anti-aliasing and saves a
+  // tenth of the drawing time of round shapes and glyphs.
+  cairo_set_tolerance(cr, 0.25);
 }
+
+bool drawable(const core::Path& path) { return drawable(path, Offset{}); }
 
 }  // namespace morvanta::render

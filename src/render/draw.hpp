@@ -2,7 +2,6 @@
 // Drawing primitives shared by the rasterizer and text drawing.
 #include <cairo.h>
 
-#include <span>
 #include <string_view>
 
 #include "core/path.hpp"
@@ -17,12 +16,12 @@ namespace morvanta::render {
 void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Color stroke, float stroke_width,
                  core::Vec2 offset = {}, Damage* damage = nullptr);
 
+// The drawing state every context starts from: painting over, anti-aliased, curves
+// flattened to a quarter pixel.
+void prepare_context(cairo_t* cr);
+
 // Whether path has a point and every point is finite (cairo would draw garbage otherwise).
 bool drawable(const core::Path& path);
-
-// Fills drawable paths with one colour in a single non-zero winding fill. Where no pixel lies
-// near two of them, every pixel comes out as if each had been filled on its own.
-void fill_outlines(cairo_t* cr, std::span<const core::Path* const> paths, core::Color fill);
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.

@@ -99,15 +99,15 @@ std::optional<core::Box> device_box(cairo_t* cr, const core::Path& path) {
   const std::optional<core::Box> bounds = core::bounding_box(path);
   if (!bounds) return std::nullopt;
   const core::Box& box = *bounds;
-  core::Box out{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (double x : {box.min_x, box.max_x}) {
-    for (double y : {box.min_y, box.max_y}) {
-      double dx = x, dy = y;
-      cairo_user_to_device(cr, &dx, &dy);
-      out = {std::fmin(out.min_x, dx), std::fmin(out.min_y, dy), std::fmax(out.max_x, dx), std::fmax(out.max_y, dy)};
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const double corner_x : {box.min_x, box.max_x}) {
+    for (const double corner_y : {box.min_y, box.max_y}) {
+      double x = corner_x, y = corner_y;
+      cairo_user_to_device(cr, &x, &y);
+      x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
     }
   }
-  return out;
+  return core::Box{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1), static_cast<float>(y1)};
 }
 
 // Boxes closer than this many pixels may share a pixel once anti-aliased.
@@ -119,44 +119,46 @@ bool near(const core::Box& a, const core::Box& b) {
 }
 
 // Draws the run of fill-only path commands with the colour of commands[first] that starts
-// there, as one fill while their boxes keep apart; returns the index after the last drawn.
-// Cairo's cost is mostly per fill, and the glyphs of a formula or a label come this way.
-std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::size_t first, Damage& damage) {
+// there while their boxes keep apart, so that their order does not matter; returns the index
+// after the last drawn. Outlines kept as masks are composited together, the others filled
+// one by one: the glyphs of a formula or a label come this way, frame after frame.
+std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::size_t first, Damage& damage,
+                     MaskCache& masks) {
   constexpr std::size_t most = 64;
-  std::array<const core::Path*, most> paths;
+  std::array<MaskCache::Mask, most> kept;
   std::array<core::Box, most> boxes;
   // Compared as painted, so that the first command always belongs to its own run.
   const core::Color colour = usable(std::get<command::Path>(commands[first]).fill);
-  std::size_t n = 0, i = first;
+  std::size_t n = 0, composited = 0, i = first;
   for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
     const core::Path& path = std::get<command::Path>(commands[i]).path;
     const std::optional<core::Box> found = drawable(path) ? device_box(cr, path) : std::nullopt;
     if (!found) continue;  // drawn as nothing either way
     const core::Box& box = *found;
     if (std::any_of(boxes.begin(), boxes.begin() + n, [&](const core::Box& b) { return near(b, box); })) break;
-    paths[n] = &path;
     boxes[n++] = box;
+    damage.mark(box.min_x, box.min_y, box.max_x, box.max_y);
+    if (const auto mask = masks.find(cr, path, box)) {
+      kept[composited++] = *mask;
+    } else {
+      render_path(cr, path, colour, {}, 0);
+    }
   }
-  for (std::size_t k = 0; k < n; ++k) damage.mark(boxes[k].min_x, boxes[k].min_y, boxes[k].max_x, boxes[k].max_y);
-  if (n > 0) fill_outlines(cr, std::span(paths.data(), n), colour);
+  if (composited > 0) masks.composite(cr, std::span(kept.data(), composited), colour);
   return i;
 }
 
 // Every command in order under the base scale, over the background already in place;
 // what they may touch is marked in damage.
 void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage,
-                ImageCache& images) {
+                ImageCache& images, MaskCache& masks) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  // A quarter pixel of curve flattening error is invisible under anti-aliasing and saves a
-  // tenth of the drawing time of round shapes and glyphs.
-  cairo_set_tolerance(cr, 0.25);
+  prepare_context(cr);
   cairo_scale(cr, scale, scale);
   for (std::size_t i = 0; i < commands.size();) {
     if (fills_only(commands[i])) {
-      i = fill_run(cr, commands, i, damage);
+      i = fill_run(cr, commands, i, damage, masks);
       continue;
     }
     std::visit(
@@ -256,7 +258,7 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
     const SurfacePtr surface(cairo_image_surface_create_for_data(
         out.data.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h), static_cast<int>(w) * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-    draw_frame(surface.get(), commands, scale, drawn, canvas.images);
+    draw_frame(surface.get(), commands, scale, drawn, canvas.images, canvas.masks);
   }
   drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
     argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);

@@ -1,0 +1,138 @@
+#include "render/mask_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <cstring>
+#include <span>
+#include <variant>
+
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+// Outlines seen once are remembered by key only; past this many keys (content that keeps
+// moving makes new ones every frame) they are forgotten.
+constexpr std::size_t most_seen = 1 << 16;
+
+// Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
+constexpr double far = 1e6;
+
+// A word at a time: the outlines are hashed every frame.
+std::uint64_t hash_of(std::span<const float> values) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ values.size();
+  for (const float v : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
+  }
+  return h;
+}
+
+}  // namespace
+
+void MaskCache::sign(const cairo_matrix_t& m, const core::Path& path, double x, double y) {
+  signature_.clear();
+  const auto add = [&](core::Vec2 p) {
+    signature_.push_back(static_cast<float>(m.xx * p.x + m.xy * p.y + m.x0 - x));
+    signature_.push_back(static_cast<float>(m.yx * p.x + m.yy * p.y + m.y0 - y));
+  };
+  for (const core::Segment& segment : path.segments) {
+    signature_.push_back(static_cast<float>(segment.index()));
+    std::visit(
+        [&](const auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, core::Move>) {
+            add(s.to);
+          } else if constexpr (std::is_same_v<S, core::Line>) {
+            add(s.from), add(s.to);
+          } else if constexpr (std::is_same_v<S, core::Quad>) {
+            add(s.from), add(s.ctrl), add(s.to);
+          } else if constexpr (std::is_same_v<S, core::Cubic>) {
+            add(s.from), add(s.ctrl1), add(s.ctrl2), add(s.to);
+          }
+        },
+        segment);
+  }
+  signature_.push_back(path.closed ? 1.0f : 0.0f);
+}
+
+SurfacePtr MaskCache::rasterize(const cairo_matrix_t& m, const core::Path& path, int x, int y, int width,
+                                int height) const {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_t* cr = cairo_create(surface.get());
+  prepare_context(cr);
+  cairo_matrix_t shifted = m;
+  shifted.x0 -= x;
+  shifted.y0 -= y;
+  cairo_set_matrix(cr, &shifted);
+  render_path(cr, path, core::Color{1, 1, 1, 1}, {}, 0);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(surface.get());
+  return ok ? std::move(surface) : nullptr;
+}
+
+std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& path, const core::Box& box) {
+  const double x = std::floor(box.min_x) - 1, y = std::floor(box.min_y) - 1;
+  const double width = std::ceil(box.max_x) + 1 - x, height = std::ceil(box.max_y) + 1 - y;
+  if (!(std::fabs(x) < far && std::fabs(y) < far && width <= largest_side && height <= largest_side))
+    return std::nullopt;
+  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  sign(m, path, x, y);
+  const std::uint64_t key = hash_of(signature_);
+  if (const auto it = masks_.find(key); it != masks_.end() && it->second.signature == signature_)
+    return Mask{it->second.surface.get(), ix, iy};
+  if (seen_.size() >= most_seen) seen_.clear();
+  if (seen_.insert(key).second) return std::nullopt;
+  SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
+  if (!surface) return std::nullopt;
+  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) *
+                            static_cast<std::size_t>(height);
+  if (bytes_ + bytes > capacity_bytes) {
+    masks_.clear();
+    bytes_ = 0;
+  }
+  bytes_ += bytes;
+  Entry& entry = masks_[key];
+  entry = {signature_, std::move(surface)};
+  return Mask{entry.surface.get(), ix, iy};
+}
+
+void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour) {
+  int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = std::numeric_limits<int>::min(), y1 = x1;
+  for (const Mask& mask : masks) {
+    x0 = std::min(x0, mask.x), y0 = std::min(y0, mask.y);
+    x1 = std::max(x1, mask.x + cairo_image_surface_get_width(mask.surface));
+    y1 = std::max(y1, mask.y + cairo_image_surface_get_height(mask.surface));
+  }
+  const int width = x1 - x0, height = y1 - y0;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  joint_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
+  // The margins of neighbouring masks may overlap where both are 0: the larger value wins.
+  for (const Mask& mask : masks) {
+    const std::uint8_t* from = cairo_image_surface_get_data(mask.surface);
+    const int from_stride = cairo_image_surface_get_stride(mask.surface);
+    const int w = cairo_image_surface_get_width(mask.surface), h = cairo_image_surface_get_height(mask.surface);
+    for (int row = 0; row < h; ++row) {
+      const std::uint8_t* src = from + static_cast<std::ptrdiff_t>(row) * from_stride;
+      std::uint8_t* dst = joint_.data() + static_cast<std::ptrdiff_t>(mask.y - y0 + row) * stride + (mask.x - x0);
+      for (int col = 0; col < w; ++col) dst[col] = std::max(dst[col], src[col]);
+    }
+  }
+  const SurfacePtr joint(cairo_image_surface_create_for_data(joint_.data(), CAIRO_FORMAT_A8, width, height, stride));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  set_source(cr, colour);
+  cairo_mask_surface(cr, joint.get(), x0, y0);
+  cairo_restore(cr);
+}
+
+}  // namespace morvanta::render
