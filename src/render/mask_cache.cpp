@@ -16,7 +16,7 @@ namespace {
 
 // Outlines seen once are remembered by key only; past this many keys (content that keeps
 // moving makes new ones every frame) they are forgotten.
-constexpr std::size_t most_seen = 1 << 16;
+constexpr std::size_t most_seen = 4096;
 
 // Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
 constexpr double far = 1e6;

@@ -23,8 +23,8 @@ class MaskCache {
  public:
   // Masks larger than this on either side are not kept: big outlines are few.
   static constexpr int largest_side = 512;
-  // Past this many bytes of masks the cache starts afresh.
-  static constexpr std::size_t capacity_bytes = std::size_t{32} << 20;
+  // Past this many bytes of masks the cache starts afresh (a frame in flight holds one cache).
+  static constexpr std::size_t capacity_bytes = std::size_t{4} << 20;
 
   // An A8 coverage mask to composite at device pixel (x, y).
   struct Mask {
