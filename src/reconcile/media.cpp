@@ -29,9 +29,9 @@ Reveal reveal_of(const core::Shape& from, const core::Shape& to, std::size_t out
   return {from.r * span, to.r * span, from.opacity, to.opacity, width};
 }
 
-std::vector<Primitive> reveal(const std::vector<RevealItem>& items, const Reveal& r, core::Color colour,
+std::vector<Primitive> reveal(std::vector<RevealItem> items, const Reveal& r, core::Color colour,
                               const ItemAnimation& item) {
-  return revealed(items, r.r0, r.r1, r.o0, r.o1, r.width, colour, item.pos);
+  return revealed(std::move(items), r.r0, r.r1, r.o0, r.o1, r.width, colour, item.pos);
 }
 
 // Own colours are painted as given, without an outline.
@@ -93,7 +93,8 @@ Primitives media_primitives(const kind::Formula& formula, const core::Shape& fro
   std::vector<RevealItem> items;
   items.reserve((*outlines)->size());
   for (const core::Path& outline : **outlines) items.push_back({scaled(outline, from.size), item.style});
-  return reveal(items, reveal_of(from, to, items.size(), std::fmax(from.w, to.w)), *colour, item);
+  const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.w, to.w));
+  return reveal(std::move(items), amounts, *colour, item);
 }
 
 // The drawing fitted into the earlier scene's box; an item without a colour keeps the
@@ -116,8 +117,8 @@ Primitives media_primitives(const kind::Svg& svg, const core::Shape& from, const
   for (const auto& [outline, own] : art.paths) {
     items.push_back({scaled(outline, k), own_colours && own ? own_paint(*own) : item.style});
   }
-  std::vector<Primitive> out = reveal(items, reveal_of(from, to, items.size(), std::fmax(from.size, to.size)),
-                                      colour, item);
+  const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.size, to.size));
+  std::vector<Primitive> out = reveal(std::move(items), amounts, colour, item);
   add_labels(out, art, k, own_colours, from, to, item);
   return out;
 }

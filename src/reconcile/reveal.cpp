@@ -106,30 +106,39 @@ core::Path leading_part(const Trace& trace, float distance) {
   return path;
 }
 
-std::vector<core::Primitive> revealed(const std::vector<RevealItem>& items, float r0, float r1, float o0, float o1,
+std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, float r1, float o0, float o1,
                                       float width, core::Color colour, const Animated<Vec2>& position) {
   std::vector<core::Primitive> out;
   const bool draw = width > 0;
   out.reserve(draw ? 2 * items.size() : items.size());
   const Animated<core::Style> trace_style(core::Style{transparent, colour, width});
+  const Animated<core::Path> no_trace{core::Path{}};
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const RevealItem& item = items[i];
+    RevealItem& item = items[i];
     const Progress p{r0, r1, o0, o1, static_cast<float>(i)};
     if (!draw) {
-      out.push_back(placed(item.path, item.style, position,
+      out.push_back(placed(std::move(item.path), item.style, position,
                            Animated<float>::from_fn([p](float t) { return p.at(t) * p.opacity(t); })));
       continue;
     }
-    out.push_back(placed(item.path, item.style, position, Animated<float>::from_fn([p](float t) {
+    // Progress moves one way between the two ends. A trace not begun at either end, or done
+    // at both (then faded out), shows nothing all through: it is not even flattened, which
+    // keeps the many outlines that stay hidden or whole through an event cheap.
+    const float start = p.at(0.0f), end = p.at(1.0f);
+    Animated<core::Path> trace_path = no_trace;
+    if (!((start <= 0.0f && end <= 0.0f) || (start >= 1.0f && end >= 1.0f))) {
+      // Flattened once here; every frame only walks the points.
+      auto trace = std::make_shared<const Trace>(flatten(item.path));
+      // A finished trace has faded out (its opacity below is 0): it is not walked again.
+      trace_path = Animated<core::Path>::from_fn([trace, p](float t) {
+        const float progress = p.at(t);
+        return leading_part(*trace, progress >= 1.0f ? 0.0f : progress * trace->length());
+      });
+    }
+    out.push_back(placed(std::move(item.path), item.style, position, Animated<float>::from_fn([p](float t) {
                            return clamp01((p.at(t) - 0.65f) / 0.35f) * p.opacity(t);
                          })));
-    // Flattened once here; every frame only walks the points.
-    auto trace = std::make_shared<const Trace>(flatten(item.path));
-    // A finished trace has faded out (its opacity below is 0): it is not walked again.
-    core::Primitive stroke(core::geometry::Path{Animated<core::Path>::from_fn([trace, p](float t) {
-      const float progress = p.at(t);
-      return leading_part(*trace, progress >= 1.0f ? 0.0f : progress * trace->length());
-    })});
+    core::Primitive stroke(core::geometry::Path{std::move(trace_path)});
     stroke.pos(position).style(trace_style).opacity(Animated<float>::from_fn([p](float t) {
       return clamp01((1.0f - p.at(t)) / 0.35f) * p.opacity(t);
     }));

@@ -19,7 +19,7 @@ struct RevealItem {
 // i + 4. Opacity runs linearly from o0 to o1. With width <= 0 each item fades in (one
 // primitive each); otherwise each is traced with a `width` wide line in `colour` that hands
 // over to the fill during the last 35 % of its run (fill, then trace).
-std::vector<core::Primitive> revealed(const std::vector<RevealItem>& items, float r0, float r1, float o0, float o1,
+std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, float r1, float o0, float o1,
                                       float width, core::Color colour, const core::Animated<core::Vec2>& position);
 
 // An outline flattened for tracing: points with a pen-up flag and the length drawn up to each.
