@@ -1,7 +1,5 @@
 #pragma once
 // The encoder child process: spawned without a shell, fed through a pipe on its stdin.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -9,6 +7,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "core/process.hpp"
 
 namespace morvanta::exporting {
 
@@ -38,14 +38,10 @@ std::string describe(const ExportError& error);
 std::string encoder_binary();
 
 // A running encoder. Its stdin is the only descriptor it gets from us besides the inherited
-// stdout and stderr; everything else is close-on-exec.
+// stdout and stderr.
 class Encoder {
  public:
   static std::expected<Encoder, ExportError> start(const std::string& program, const std::vector<std::string>& args);
-  Encoder(Encoder&& other) noexcept;
-  Encoder& operator=(Encoder&&) = delete;
-  Encoder(const Encoder&) = delete;
-  ~Encoder();
 
   // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE. While the
   // encoder takes no input, `stop` is asked every tenth of a second; once it says so, the
@@ -60,11 +56,9 @@ class Encoder {
   void kill();
 
  private:
-  Encoder(pid_t pid, int input) : pid_(pid), input_(input) {}
-  void close_input();
+  explicit Encoder(core::Child child) : child_(std::move(child)) {}
 
-  pid_t pid_ = -1;
-  int input_ = -1;
+  core::Child child_;
 };
 
 }  // namespace morvanta::exporting

@@ -4,7 +4,6 @@
 #include "math/formula.hpp"        // formula
 #include "math/formula_error.hpp"  // FormulaError, describe, text_of
 #include "math/latex.hpp"          // latex_to_typst
-#include "math/process.hpp"        // Child: processes started without a shell
 #include "math/svg_colour.hpp"     // parse_css_colour
 #include "math/svg_import.hpp"     // SvgPath, import_svg, extract_segments
 #include "math/svg_labels.hpp"     // SvgText, import_svg_text, inherited_str, inherited

@@ -8,7 +8,7 @@
 #include "fonts/registry.hpp"
 #include "math/cache_files.hpp"
 #include "math/document.hpp"
-#include "math/process.hpp"
+#include "core/process.hpp"
 
 extern char** environ;
 
@@ -104,8 +104,8 @@ std::expected<std::string, FormulaError> typst_compile(std::string_view document
   if (!font_config) return svg_error(std::move(font_config.error()));
 
   const auto environment = typst_environment(*font_config);
-  auto child = Child::spawn("typst", {"compile", "--format", "svg", typ.string(), svg.string()},
-                            ChildStreams{.capture = true}, &environment);
+  auto child = core::Child::spawn("typst", {"compile", "--format", "svg", typ.string(), svg.string()},
+                                  core::ChildStreams{.capture = true}, &environment);
   if (!child) return std::unexpected(FormulaError{formula_error::TypstSpawn{os_message(child.error())}});
   auto output = child->collect();
   if (!output) return svg_error(os_message(output.error()));

@@ -7,7 +7,7 @@
 #include "fonts/registry.hpp"
 #include "math/document.hpp"
 #include "math/latex.hpp"
-#include "math/process.hpp"
+#include "core/process.hpp"
 #include "support.hpp"
 
 namespace morvanta::math {
@@ -125,7 +125,7 @@ namespace morvanta::math {
 namespace {
 
 bool typst_on_path() {
-  auto child = Child::spawn("typst", {"--version"}, ChildStreams{.capture = true});
+  auto child = core::Child::spawn("typst", {"--version"}, core::ChildStreams{.capture = true});
   if (!child) return false;
   const auto output = child->collect();
   return output && output->wait_status == 0;

@@ -1,11 +1,11 @@
-#include "math/process.hpp"
+#include "core/process.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-namespace morvanta::math {
+namespace morvanta::core {
 namespace {
 
 std::expected<ChildOutput, int> run(const std::string& script, const std::vector<std::string>* environment = nullptr) {
@@ -46,4 +46,4 @@ TEST(Child, StartFailuresAreErrorNumbers) {
 }
 
 }  // namespace
-}  // namespace morvanta::math
+}  // namespace morvanta::core

@@ -1,4 +1,4 @@
-#include "math/process.hpp"
+#include "core/process.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace morvanta::math {
+namespace morvanta::core {
 namespace {
 
 // Keeps SIGPIPE from killing the process while we write to a pipe whose reader may be gone:
@@ -103,8 +103,13 @@ std::expected<Child, int> Child::spawn(const std::string& program, const std::ve
   if (streams.input_pipe && pipe2(pipes.input, O_CLOEXEC) != 0) return std::unexpected(errno);
   if (streams.capture && (pipe2(pipes.out, O_CLOEXEC) != 0 || pipe2(pipes.err, O_CLOEXEC) != 0))
     return std::unexpected(errno);
-  // A larger pipe halves the per-frame cost of moving raw frames; refused sizes are harmless.
-  if (streams.input_pipe) fcntl(pipes.input[1], F_SETPIPE_SZ, 1 << 20);
+  if (streams.input_pipe) {
+    // A larger pipe halves the per-frame cost of moving raw frames; refused sizes are harmless.
+    fcntl(pipes.input[1], F_SETPIPE_SZ, 1 << 20);
+    // Our end never blocks, so that a stop request is heard while the child is not reading
+    // (a signal may interrupt any of our threads, not necessarily the writing one).
+    fcntl(pipes.input[1], F_SETFL, fcntl(pipes.input[1], F_GETFL) | O_NONBLOCK);
+  }
 
   SpawnSetup setup;
   if (streams.input_pipe) {
@@ -153,14 +158,20 @@ void Child::close_outputs() {
   close_fd(err_);
 }
 
-std::expected<void, int> Child::write(std::span<const std::uint8_t> bytes) {
+std::expected<void, int> Child::write(std::span<const std::uint8_t> bytes, const std::function<bool()>& stop) {
   if (input_ < 0) return std::unexpected(EBADF);
   SigpipeBlock block;
   while (!bytes.empty()) {
     const ssize_t n = ::write(input_, bytes.data(), bytes.size());
     if (n < 0) {
       const int error = errno;
-      if (error == EINTR) continue;
+      if (error == EAGAIN || error == EINTR) {
+        if (stop && stop()) return std::unexpected(EINTR);
+        // Until the child takes more, goes away, or a tenth of a second passes.
+        pollfd pipe_end{input_, POLLOUT, 0};
+        if (error == EAGAIN) poll(&pipe_end, 1, 100);
+        continue;
+      }
       if (error == EPIPE) block.raised();
       return std::unexpected(error);
     }
@@ -212,6 +223,19 @@ std::expected<ChildOutput, int> Child::collect() {
   return output;
 }
 
+void Child::kill() {
+  // Killed before its input ends, so that it cannot take the end of input for the end of work.
+  if (pid_ > 0) ::kill(pid_, SIGKILL);
+  close_input();
+  close_outputs();
+  if (pid_ > 0) {
+    int status;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+}
+
 void Child::abandon() {
   close_input();
   close_outputs();
@@ -223,4 +247,4 @@ void Child::abandon() {
   pid_ = -1;
 }
 
-}  // namespace morvanta::math
+}  // namespace morvanta::core

@@ -1,15 +1,16 @@
 #pragma once
-// Child processes started without a shell: the typesetter, whose output we capture, or a
-// program fed through a pipe on its stdin.
+// Child processes started without a shell: the typesetter, whose output we capture, or the
+// encoder, fed through a pipe on its stdin.
 #include <sys/types.h>
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace morvanta::math {
+namespace morvanta::core {
 
 struct ChildStreams {
   bool input_pipe = false;  // stdin is a pipe we write; otherwise /dev/null (empty input)
@@ -38,8 +39,10 @@ class Child {
   Child(const Child&) = delete;
   ~Child();
 
-  // Writes every byte to stdin. A reader that went away gives EPIPE rather than SIGPIPE.
-  std::expected<void, int> write(std::span<const std::uint8_t> bytes);
+  // Writes every byte to stdin. A reader that went away gives EPIPE rather than SIGPIPE. While
+  // the child takes no input, `stop` is asked every tenth of a second; once it says so, the
+  // write gives up with EINTR.
+  std::expected<void, int> write(std::span<const std::uint8_t> bytes, const std::function<bool()>& stop = {});
   // Closes stdin (when it is ours) and waits for the exit; gives the raw wait status.
   std::expected<int, int> wait();
   // Closes stdin, reads stdout and stderr to their ends together (so a child that fills one
@@ -47,6 +50,8 @@ class Child {
   std::expected<ChildOutput, int> collect();
   // Closes our ends without waiting: the child is left to end by itself.
   void abandon();
+  // Ends the child at once (SIGKILL) and waits for it, so that it does nothing more.
+  void kill();
 
  private:
   Child(pid_t pid, int input, int out, int err) : pid_(pid), input_(input), out_(out), err_(err) {}
@@ -59,4 +64,4 @@ class Child {
   int err_ = -1;
 };
 
-}  // namespace morvanta::math
+}  // namespace morvanta::core
