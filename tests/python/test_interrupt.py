@@ -38,11 +38,17 @@ BIG_STILL = ("_morvanta.render_frame_png(scenes, [], [], [1.0], 0.5, sys.argv[1]
              "height=8192.0)")
 
 
+def default_sigint():
+    """A process started in the background of a shell inherits SIGINT ignored, and Python then
+    installs no handler for it: the children get the default, as from a terminal."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
 def interrupt(call, output, env, delay=0.5):
     """Runs the call in a child and sends it SIGINT `delay` seconds into the call; returns what
     the child printed after "ready" and its exit status."""
     child = subprocess.Popen([sys.executable, "-c", CHILD.format(call=call), str(output)], env=env,
-                             stdout=subprocess.PIPE, text=True)
+                             stdout=subprocess.PIPE, text=True, preexec_fn=default_sigint)
     try:
         assert child.stdout.readline() == "ready\n"
         time.sleep(delay)
@@ -118,7 +124,8 @@ def test_ctrl_c_in_the_command_line_keeps_the_earlier_video(tmp_path):
     video = tmp_path / "out.mp4"
     video.write_bytes(b"an earlier video")
     child = subprocess.Popen([sys.executable, "-m", "morvanta", "render", "long.py", "-o", "out.mp4"],
-                             cwd=tmp_path, env=child_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                             cwd=tmp_path, env=child_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             preexec_fn=default_sigint)
     try:
         # The encoder has begun the video under its temporary name: the render is under way.
         deadline = time.monotonic() + 60
