@@ -88,22 +88,35 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   cairo_get_matrix(cr, &m);
   sign(m, path, x, y);
   const std::uint64_t key = hash_of(signature_);
-  if (const auto it = masks_.find(key); it != masks_.end() && it->second.signature == signature_)
+  if (const auto it = masks_.find(key); it != masks_.end()) {
+    // Another outline with the same key keeps its mask; this one is filled as usual.
+    if (it->second.signature != signature_) return std::nullopt;
     return Mask{it->second.surface.get(), ix, iy};
+  }
   if (seen_.size() >= most_seen) seen_.clear();
   if (seen_.insert(key).second) return std::nullopt;
+  const std::size_t bytes =
+      static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width))) *
+      static_cast<std::size_t>(height);
+  // Masks handed out during a frame stay alive until it ends: a full cache takes no more
+  // until the next frame starts it afresh.
+  if (bytes_ + bytes > capacity_bytes) {
+    full_ = true;
+    return std::nullopt;
+  }
   SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
   if (!surface) return std::nullopt;
-  const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) *
-                            static_cast<std::size_t>(height);
-  if (bytes_ + bytes > capacity_bytes) {
-    masks_.clear();
-    bytes_ = 0;
-  }
   bytes_ += bytes;
   Entry& entry = masks_[key];
   entry = {signature_, std::move(surface)};
   return Mask{entry.surface.get(), ix, iy};
+}
+
+void MaskCache::start_frame() {
+  if (!full_) return;
+  masks_.clear();
+  bytes_ = 0;
+  full_ = false;
 }
 
 void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour) {

@@ -37,6 +37,9 @@ class MaskCache {
   // (the caller fills it as usual), so outlines that move are never kept.
   std::optional<Mask> find(cairo_t* cr, const core::Path& path, const core::Box& box);
 
+  // Called before each frame: a cache that filled up during the last one starts afresh.
+  void start_frame();
+
   // Paints colour through masks that cover no pixel in common, at once: one mask spanning
   // them all colours every pixel as compositing each of them would.
   void composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour);
@@ -55,6 +58,7 @@ class MaskCache {
   std::unordered_map<std::uint64_t, Entry> masks_;
   std::unordered_set<std::uint64_t> seen_;
   std::size_t bytes_ = 0;
+  bool full_ = false;
 };
 
 }  // namespace morvanta::render

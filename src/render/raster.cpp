@@ -156,6 +156,7 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
   cairo_t* cr = context.get();
   prepare_context(cr);
   cairo_scale(cr, scale, scale);
+  masks.start_frame();
   for (std::size_t i = 0; i < commands.size();) {
     if (fills_only(commands[i])) {
       i = fill_run(cr, commands, i, damage, masks);
