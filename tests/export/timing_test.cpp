@@ -112,7 +112,9 @@ TEST(CheckTiming, RefusesRatesAndDurationsThatNeverEnd) {
     if (*c.message == '\0') {
       EXPECT_TRUE(checked);
       // What is accepted terminates on its own with the last time at the duration.
-      if (c.fps < 1e5f && c.duration > 0) EXPECT_EQ(all_times(c.duration, c.fps).back(), c.duration);
+      if (c.fps < 1e5f && c.duration > 0) {
+        EXPECT_EQ(all_times(c.duration, c.fps).back(), c.duration);
+      }
     } else {
       EXPECT_EQ(checked.error(), c.message);
     }
