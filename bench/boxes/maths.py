@@ -25,16 +25,10 @@ import sys
 import tempfile
 import time
 
+from boxes import shape, sink, timed
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "..", "..", "..", "shared", "corpus", "latex-public.txt")
-
-
-def shape(item, kind, **fields):
-    record = dict(item=item, kind=kind, x=0.0, y=0.0, x2=0.0, y2=0.0, w=0.0, h=0.0, r=0.0, color="white", edge="",
-                  edge_w=0.0, points=[], text="", size=0.0, layer=0, opacity=1.0, scale_x=1.0, scale_y=1.0,
-                  rotate=0.0, pivot="")
-    record.update(fields)
-    return record
 
 
 def formulas(corpus, count):
@@ -95,20 +89,6 @@ def scenes_of(latexes, svg, jpeg, seconds=10):
         scene.append(shape("photo", "image", x=200 + 880 * k / seconds, y=560, w=400, h=300, text=jpeg, layer=-1))
         scenes.append(scene)
     return scenes
-
-
-def timed(fn):
-    start = time.perf_counter()
-    fn()
-    return time.perf_counter() - start
-
-
-def sink(folder, name, body):
-    path = os.path.join(folder, name)
-    with open(path, "w") as script:
-        script.write("#!/bin/sh\n%s\n" % body)
-    os.chmod(path, 0o755)
-    return path
 
 
 MEMORY_PROBE = """

@@ -85,7 +85,7 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
   const float m = std::fmax((std::fabs(k.x) + std::fabs(k.y)) * 0.5f, 0.0f);
   const float width = style.stroke_width * m;
   // An outline whose paint leaves no trace is drawn as nothing: it is not worth placing.
-  const bool shown = visible(fill) || (width > 0 && visible(stroke));
+  const bool shown = visible(fill) || strokes(stroke, width);
   return std::visit(
       [&](const auto& g) -> RenderCommand {
         using G = std::decay_t<decltype(g)>;

@@ -113,7 +113,7 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
   // Transparent paint leaves no trace, so an outline painted only with it is not even built
   // (traces and fills of a reveal are transparent half of the time).
   const bool filled = visible(fill);
-  const bool stroked = stroke_width > 0 && std::isfinite(stroke_width) && visible(stroke);
+  const bool stroked = strokes(stroke, stroke_width);
   const Offset at{offset};
   if ((!filled && !stroked) || !drawable(path, at)) return;
   build_outline(cr, path, at);

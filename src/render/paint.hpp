@@ -18,6 +18,9 @@ inline core::Color usable(core::Color c) {
 // Whether painting with c changes any pixel: only a paint of alpha exactly 0 does not.
 inline bool visible(core::Color c) { return usable(c).a > 0.0f; }
 
+// Whether a stroke of this colour and width is drawn at all.
+inline bool strokes(core::Color stroke, float width) { return width > 0 && std::isfinite(width) && visible(stroke); }
+
 inline void set_source(cairo_t* cr, core::Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 }  // namespace morvanta::render

@@ -91,7 +91,7 @@ void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
 bool fills_only(const RenderCommand& command, const core::Color* colour = nullptr) {
   const auto* path = std::get_if<command::Path>(&command);
   if (!path || !visible(path->fill) || (colour && !(usable(path->fill) == *colour))) return false;
-  return !(path->stroke_width > 0 && std::isfinite(path->stroke_width) && visible(path->stroke));
+  return !strokes(path->stroke, path->stroke_width);
 }
 
 // The device pixels a path's points span under cr's matrix.
