@@ -11,13 +11,18 @@ from typing import Any, Iterable, Iterator, Mapping, TypeVar
 from . import _morvanta
 from .blame import where
 from .bounds import union_of
+from .captions import burnt, fitting
 from .camera import Camera
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+from .audio import Mixdown
+from .narration import Soundtrack
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
                      replaced_on_success, shrink, still_frame, video_file)
+from .progress import video_length
+from .speech import DEFAULT_RATE
 from .timeline import Motion, Record, Snapshot, Span, engine_scenes
 
 MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
@@ -91,9 +96,11 @@ class Explanation:
     changes (a text's characters, a formula, a file) fades out and back in with the new one.
     """
 
-    def __init__(self, width: float = 1280, height: float = 720) -> None:
+    def __init__(self, width: float = 1280, height: float = 720, language: str = "en",
+                 rate: float = DEFAULT_RATE) -> None:
         self._width = positive("width", width)
         self._height = positive("height", height)
+        self._soundtrack = Soundtrack(language, rate)
         self._stage: dict[str, Item] = {}
         self._groups: dict[str, Group] = {}
         self._rules: list[Rule] = []
@@ -320,6 +327,27 @@ class Explanation:
         self._camera = Camera(tuple(stage), positive("pad", pad) if pad else 0.0,
                               float(min_size), tuple(_name_of(f) for f in fixed), where())
 
+    # Narration, sound and subtitles ----------------------------------------------------------
+
+    def say(self, text: str, voice: str | None = None,
+            audio: str | os.PathLike[str] | None = None) -> None:
+        """Speaks ``text`` during the next event, which lasts at least as long as the speech
+        and a short pause; several lines queue, spoken one after another. Each line is also a
+        subtitle cue. The voice is espeak-ng's voice of the explanation's ``language`` at its
+        ``rate`` (words per minute), or ``voice`` (any espeak-ng voice: "en-us", "de",
+        "cmn", …); ``audio`` plays a recorded take instead, any file ffmpeg reads."""
+        self._soundtrack.say(text, voice, audio)
+
+    def subtitle(self, text: str) -> None:
+        """A subtitle cue in the next event, not spoken."""
+        self._soundtrack.subtitle(text)
+
+    def sound(self, path: str | os.PathLike[str], at: float | None = None,
+              volume: float = 1.0) -> None:
+        """Plays a sound file (any format ffmpeg reads) from the start of the next event, or
+        from ``at`` seconds into the video, mixed with the narration at ``volume``."""
+        self._soundtrack.sound(path, at, volume)
+
     # Recording --------------------------------------------------------------------------------
 
     def opening(self) -> None:
@@ -394,7 +422,7 @@ class Explanation:
         if isinstance(duration, bool) or not isinstance(duration, (int, float)) or \
                 not 0 <= duration < float("inf"):
             raise ValueError(f"an event lasts a finite number of seconds ≥ 0, not {duration!r}")
-        return float(duration)
+        return self._soundtrack.attach(len(self._durations), float(duration))
 
     @staticmethod
     def _stagger(what: str, value: float, duration: float) -> float:
@@ -492,59 +520,77 @@ class Explanation:
 
     # Output -----------------------------------------------------------------------------------
 
-    def _drawn(self, scale: float) -> tuple[list[list[Shape]], list[Focus | None], list[Rule],
-                                            float, float]:
-        """Arguments for the engine: scenes, cameras, rules, size factor, engine scale."""
+    def _drawn(self, scale: float, burn: bool = False
+               ) -> tuple[list[list[Shape]], list[Focus | None], list[Rule], float, float]:
+        """Arguments for the engine: scenes (the subtitles drawn in when ``burn``), cameras,
+        rules, size factor, engine scale."""
         if not self._durations:
             raise RuntimeError("nothing to render yet — record the opening scene with "
                                "opening(), then at least one event(seconds)")
         scenes, cameras = self.scenes, self.cameras
+        if burn:
+            cues = self._soundtrack.cues(self._durations, fitting(self._width, self._height))
+            scenes = burnt(scenes, cues, self._durations, self._width, self._height)
         if scale < 1:
             return *shrink(scenes, cameras, self._rules, scale), scale, 1.0
         return scenes, cameras, self._rules, 1.0, scale
 
-    def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1) -> Path:
+    def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1,
+               mute: bool = False, burn_subtitles: bool = False) -> Path:
         """Renders the explanation to an H.264 video at ``path`` through ``ffmpeg``.
 
         ``scale`` multiplies the frame size: 2 renders 2560 × 1440 from a 1280 × 720
         explanation, 0.25 a quick 320 × 180 preview. Returns the path written. When the
         encoder fails, `ExportError` says what happened in plain words.
 
+        Narration and sounds are mixed into an audio track (``mute`` leaves it out), and the
+        subtitles go beside the video as OUT.srt and OUT.vtt and into it as a subtitle track,
+        or, with ``burn_subtitles``, are drawn into the frames instead.
+
         The video is written under a temporary name next to ``path`` and takes its place only
         once complete: a failed or interrupted (Ctrl-C) render leaves an earlier file untouched.
         """
         fps, scale = positive("fps", fps), positive("scale", scale)
         video_file(path)
-        recorded, settings = self._video_arguments(fps, scale)
+        recorded, settings = self._video_arguments(fps, scale, burn_subtitles)
+        tracks = self._mixdown(fps, mute, burn_subtitles)
         encoder()
         out = output_file(path)
         try:
-            with replaced_on_success(out) as temporary:
-                _morvanta.render(*recorded, temporary, **settings)
+            with replaced_on_success(out) as temporary, \
+                    tracks.finished(out, temporary) as picture:
+                _morvanta.render(*recorded, picture, **settings)
         except ValueError as error:
             if (plain := export_error(error, out)) is None:
                 raise
             raise plain from error
         return Path(out)
 
-    def _video_arguments(self, fps: float, scale: float
+    def _mixdown(self, fps: float, mute: bool, burn: bool) -> Mixdown:
+        """What a render at ``fps`` adds to the frames: sound, subtitle track and files."""
+        return self._soundtrack.mixdown(self._durations, video_length(self._durations, fps),
+                                        mute, burn)
+
+    def _video_arguments(self, fps: float, scale: float, burn: bool = False
                          ) -> tuple[tuple[Any, ...], dict[str, float]]:
         """The engine's video arguments, after the checks a render makes first: the recorded
         scenes, cameras, rules and durations (the arguments before the output), and the
         frame size, rate and scale (the keywords after it)."""
         fps, scale = positive("fps", fps), positive("scale", scale)
-        scenes, cameras, rules, k, engine_scale = self._drawn(scale)
+        scenes, cameras, rules, k, engine_scale = self._drawn(scale, burn)
         even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
         return ((scenes, cameras, rules, self._durations),
                 dict(width=self._width * k, height=self._height * k, fps=fps, scale=engine_scale))
 
-    def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS) -> Preview:
-        """A small rendering to watch in a notebook: as a cell's last line it plays inline.
+    def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS,
+             mute: bool = False) -> Preview:
+        """A small rendering to watch in a notebook: as a cell's last line it plays inline,
+        with its sound (unless ``mute``) and subtitles.
 
         The video is embedded in the page, so keep ``scale`` and ``fps`` low; `render` makes
         the real thing.
         """
-        return preview(self, scale, fps)
+        return preview(self, scale, fps, mute)
 
     def _repr_html_(self) -> str:
         return preview_html(self)
