@@ -16,6 +16,7 @@ import time
 from pathlib import Path
 
 from morvanta import _morvanta, speech
+from morvanta.output import video_arguments
 from morvanta.progress import frame_count
 from morvanta.script import load_explanation
 
@@ -54,7 +55,7 @@ def main():
             cache.mkdir()
             seconds, length = synthesis(texts, str(cache))
             spoken.append(seconds / length)
-            recorded, settings = ex._video_arguments(args.fps, args.scale)
+            recorded, settings = video_arguments(ex, args.fps, args.scale)
             engine.append(timed(lambda: _morvanta.render(*recorded, f"{folder}/engine.mp4",
                                                          **settings)))
             whole.append(timed(lambda: ex.render(f"{folder}/narrated.mp4", fps=args.fps,

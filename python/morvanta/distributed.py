@@ -25,8 +25,10 @@ from typing import TYPE_CHECKING, Any, Callable, Iterator, Sequence
 
 from . import _morvanta
 from .explanation import Explanation
+from .kinds import media_file
 from .audio import Mixdown
-from .output import encoder, message_of, output_file, replaced_on_success, video_file
+from .output import (encoder, export_error, message_of, output_file, replaced_on_success,
+                     video_arguments, video_file)
 from .progress import encoder_rate, file_size
 from .script import ScriptError, load_explanation
 from .speech import private_folder
@@ -34,8 +36,6 @@ from .speech import private_folder
 MISSING_DASK = ("rendering on a cluster needs Dask's distributed package, which is not "
                 "installed — install it (Debian: apt-get install python3-distributed)")
 CONNECT_TIMEOUT = "30s"  # under load a scheduler can take this long to answer
-# Kinds whose `text` field names a file the engine reads.
-MEDIA_KINDS = frozenset({"image", "svg"})
 
 Report = Callable[[str], None]
 
@@ -87,13 +87,13 @@ class VideoJob:
            burn: bool = False) -> VideoJob:
         """The job for ``explanation``, after the checks a local render makes first; ``burn``
         draws its subtitles into the frames."""
-        recorded, settings = explanation._video_arguments(fps, scale, burn)
+        recorded, settings = video_arguments(explanation, fps, scale, burn)
         media: dict[str, bytes] = {}
         unreadable: set[str] = set()
         for scene in recorded[0]:
             for shape in scene:
-                path = shape["text"]
-                if shape["kind"] not in MEDIA_KINDS or path in media or path in unreadable:
+                path = media_file(shape)
+                if path is None or path in media or path in unreadable:
                     continue
                 try:
                     media[path] = Path(path).read_bytes()
@@ -123,7 +123,7 @@ def render_part(job: VideoJob, part: int, parts: int) -> tuple[int, bytes]:
     scenes, *rest = job.recorded
     if local:
         scenes = [[{**shape, "text": local[shape["text"]]}
-                   if shape["kind"] in MEDIA_KINDS and shape["text"] in local else shape
+                   if media_file(shape) in local else shape
                    for shape in scene]
                   for scene in scenes]
     encoder()  # a worker without ffmpeg says so before any work
@@ -136,7 +136,9 @@ def render_part(job: VideoJob, part: int, parts: int) -> tuple[int, bytes]:
             text = str(error)
             for path, copy in local.items():
                 text = text.replace(copy, path)  # the file as the script named it
-            raise ValueError(text) from None
+            plain = ValueError(text)
+            # An encoder failure reads as it would in a local render.
+            raise export_error(plain, "the segment's video") or plain from None
         return frames, Path(out).read_bytes() if frames else b""
 
 
@@ -189,7 +191,8 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
                     report: Report = lambda line: None, mute: bool = False,
                     burn: bool = False) -> Path:
     """Renders ``explanation`` into ``output`` as ``segments`` contiguous runs of frames on the
-    cluster of ``client``, then joins them; returns the output path. ``name`` (the script)
+    cluster of ``client``, then joins them and adds the sound (unless ``mute``) and subtitles
+    (drawn into the frames when ``burn``); returns the output path. ``name`` (the script)
     names the work in messages.
 
     The segments are kept in a temporary folder next to the output and removed afterwards.
@@ -200,7 +203,7 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
         raise ValueError(f"segments must be at least 1, not {segments}")
     video_file(output)
     job = VideoJob.of(name, explanation, fps, scale, burn)
-    tracks = explanation._mixdown(fps, mute, burn)
+    tracks = explanation._soundtrack.mixdown(explanation.durations, fps, mute, burn)
     encoder()  # the join needs it here
     out = Path(output_file(output)).absolute()
     folder = Path(tempfile.mkdtemp(prefix=f".{out.name}.segments-", dir=out.parent))
@@ -263,7 +266,7 @@ def render_many(client: Any, scripts: Sequence[str], out_dir: str | os.PathLike[
             try:
                 explanation = load_explanation(script)
                 job = VideoJob.of(script, explanation, fps, scale)
-                tracks = explanation._mixdown(fps, False, False)
+                tracks = explanation._soundtrack.mixdown(explanation.durations, fps)
             except Exception as error:
                 failed += 1
                 report_error(_script_failure(script, error))

@@ -17,7 +17,10 @@ from typing import Sequence
 from . import speech
 from .audio import Clip, Mixdown, length_of
 from .blame import caller, warn
+from .captions import burnt, fitting
+from .item import Shape
 from .output import positive
+from .progress import video_length
 from .subtitles import Cue, Fits, cues_of, short_enough
 
 # Silence after each spoken line before the next one, or the event's end.
@@ -158,10 +161,17 @@ class Soundtrack:
                 for line, begin, until in self._placed(event, start, end)
                 for cue in cues_of(line.text, begin, until, fits)]
 
-    def mixdown(self, durations: Sequence[float], length: float, mute: bool = False,
+    def burnt(self, scenes: list[list[Shape]], durations: Sequence[float], width: float,
+              height: float) -> list[list[Shape]]:
+        """The engine's ``scenes`` with the cues drawn in, wrapped to the frame's width."""
+        return burnt(scenes, self.cues(durations, fitting(width, height)), durations, width,
+                     height)
+
+    def mixdown(self, durations: Sequence[float], fps: float, mute: bool = False,
                 burnt: bool = False) -> Mixdown:
-        """What a render of ``length`` seconds adds to its frames. Raises when a line must be
-        spoken and espeak-ng is missing, before any frame is drawn."""
+        """What a render at ``fps`` adds to its frames. Raises when a line must be spoken and
+        espeak-ng is missing, before any frame is drawn."""
+        length = video_length(durations, fps)
         for line in self._next.lines:
             file, number = line.spot
             warn_at = f"{os.path.basename(file)}:{number}"

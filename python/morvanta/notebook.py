@@ -37,11 +37,11 @@ class Preview:
     def _repr_html_(self) -> str:
         data = base64.b64encode(self.video).decode("ascii")
         # Browsers play muted videos by themselves; one with sound starts at its play button.
-        playing = "" if self.sound else "autoplay muted "
+        playing = "loop" if self.sound else "autoplay loop muted"
         track = "" if self.subtitles is None else (
             '<track kind="subtitles" label="Subtitles" default src="data:text/vtt;base64,'
             f'{base64.b64encode(self.subtitles.encode()).decode("ascii")}">')
-        return (f'<video width="{self.width}" height="{self.height}" controls {playing}loop '
+        return (f'<video width="{self.width}" height="{self.height}" controls {playing} '
                 f'playsinline src="data:video/mp4;base64,{data}">{track}</video>')
 
 

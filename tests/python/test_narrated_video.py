@@ -13,6 +13,7 @@ import pytest
 
 import morvanta
 from morvanta import _morvanta
+from morvanta.output import video_arguments
 from morvanta.progress import frame_count
 from morvanta.subtitles import srt, vtt
 
@@ -74,7 +75,7 @@ def picture(path):
 
 
 def engine_video(ex, path, burn=False):
-    recorded, settings = ex._video_arguments(FPS, 1, burn)
+    recorded, settings = video_arguments(ex, FPS, 1, burn)
     _morvanta.render(*recorded, str(path), **settings)
     return path
 

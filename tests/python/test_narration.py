@@ -81,12 +81,12 @@ def test_queued_lines_follow_one_another_with_the_sounds(ex, tmp_path):
     cues = ex._soundtrack.cues(ex.durations)
     assert [(c.start, c.end) for c in cues] == [(1.0, pytest.approx(1.0 + a + PAUSE)),
                                                 (cues[0].end, sum(ex.durations))]
-    mix = ex._soundtrack.mixdown(ex.durations, 4.0)
+    mix = ex._soundtrack.mixdown(ex.durations, 30)
     assert [(Path(c.path).name, c.start, c.volume) for c in mix.clips] == [
         (speech.synthesize(first, "en", 175).name, 1.0, 1.0),
         (speech.synthesize(second, "en", 175).name, cues[1].start, 1.0),
         ("click.wav", 1.0, 0.5), ("click.wav", 0.25, 1.0)]
-    assert ex._soundtrack.mixdown(ex.durations, 4.0, mute=True).clips == []
+    assert ex._soundtrack.mixdown(ex.durations, 30, mute=True).clips == []
 
 
 def test_text_that_looks_like_an_option_is_spoken(ex):
