@@ -11,6 +11,7 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Sequence
 
 from .item import Shape
+from .kinds import KIND_TABLE
 
 if TYPE_CHECKING:
     from .explanation import Explanation
@@ -43,6 +44,17 @@ def frame_count(durations: Sequence[float], fps: float) -> int:
     return count
 
 
+def encoder_rate(fps: float) -> float:
+    """The frame rate the encoder is given for ``fps``: single precision, at least 1."""
+    return max(_f32(fps), 1.0)
+
+
+def video_length(durations: Sequence[float], fps: float) -> float:
+    """Seconds the encoded video lasts: its frames, each shown for one step of the encoder's
+    rate (the last frame too, so a 1 s explanation at 30 fps gives 31 frames, 1.033 s)."""
+    return frame_count(durations, fps) / encoder_rate(fps)
+
+
 def pixels(ex: Explanation, scale: float) -> tuple[int, int]:
     """The frame size in pixels at ``scale``, rounded as the engine rounds (halves away from 0)."""
     return (max(math.floor(ex.width * scale + 0.5), 1),
@@ -67,7 +79,8 @@ def formula_cache() -> Path:
 def formulas_to_typeset(scenes: Sequence[Sequence[Shape]]) -> int:
     """How many distinct formulas typst will typeset, when the formula cache is still empty
     (0 once it holds any: later runs read most formulas from it)."""
-    formulas = {shape["text"] for scene in scenes for shape in scene if shape["kind"] == "formula"}
+    formulas = {shape["text"] for scene in scenes for shape in scene
+                if KIND_TABLE[shape["kind"]].content == "latex"}
     cache = formula_cache()
     if not formulas or (cache.is_dir() and any(cache.glob("*.svg"))):
         return 0

@@ -2,6 +2,7 @@
 many scripts at once, failures named, interruption, and the package without Dask."""
 import json
 import os
+import shutil
 import subprocess
 import sys
 import textwrap
@@ -82,6 +83,23 @@ def test_segments_join_into_the_single_render(tmp_path, scheduler, segments, fps
     assert sorted(os.listdir(tmp_path)) == ["box.py", "joined.mp4", "single.mp4"]
 
 
+@pytest.mark.skipif(shutil.which("espeak-ng") is None, reason="needs espeak-ng")
+def test_the_join_adds_the_sound_and_subtitles_the_segments_lack(tmp_path, scheduler):
+    narrated = SCRIPT.replace("explanation.event(0.5)",
+                              'explanation.say("Blue now.")\nexplanation.event(0.5)')
+    source = script(tmp_path, "said.py", text=narrated.format(first=1.0, color="orange"))
+    single = load_explanation(source).render(tmp_path / "single.mp4")
+    joined = tmp_path / "joined.mp4"
+    result = cli("render", source, "-o", joined, "--segments", 2, "--cluster", scheduler)
+    assert result.returncode == 0, result.stderr
+    kinds = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
+                            "-of", "csv=p=0", str(joined)], capture_output=True, text=True,
+                           check=True).stdout.split()
+    assert kinds == ["video", "audio", "subtitle"]
+    assert probe(joined) == probe(single)
+    assert joined.with_suffix(".srt").read_text() == single.with_suffix(".srt").read_text()
+
+
 # Encoders for the second of three parts, on a cluster the command starts: one that fails,
 # and one that kills its worker process the first time (Dask runs the part again elsewhere).
 FAILS = "cat >/dev/null; exit 3"
@@ -89,8 +107,10 @@ KILLS_ONCE = 'if [ ! -e "$DIR/killed" ]; then touch "$DIR/killed"; kill -9 $PPID
 
 
 @pytest.mark.parametrize("second_part, error", [
-    (FAILS, "morvanta: error: segment 2 of 3 failed: export failed: "
-            "EncoderFailed(ExitStatus(unix_wait_status(768)))"),
+    (FAILS, "morvanta: error: segment 2 of 3 failed: encoder could not make the segment's "
+            "video: it ended with exit status 3, and encoder's own message on standard error "
+            "says why — check that the folder is writable, that the disk has room, and that the "
+            "name ends in .mp4"),
     (KILLS_ONCE, None),
 ])
 def test_a_segment_that_fails_or_loses_its_worker(tmp_path, second_part, error):
