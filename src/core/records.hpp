@@ -48,6 +48,9 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  // An svg item drawn as other viewers draw it: fills and strokes each in their own paint, in
+  // paint order, labels laid out from the same tree.
+  std::optional<bool> faithful;
   friend bool operator==(const Shape&, const Shape&) = default;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The five module functions and the private _render_range, as METH_FASTCALL | METH_KEYWORDS entry points taking the module.
+// The five module functions and the private ones of `_internal`, as METH_FASTCALL | METH_KEYWORDS entry points taking the module.
 #include "module/python.hpp"
 
 namespace morvanta::module {
@@ -12,5 +12,8 @@ PyObject* render_range(PyObject* module, PyObject* const* args, Py_ssize_t nargs
 PyObject* ease(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* measure_formula(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+// The package's media calls (module/media.cpp).
+PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* forget_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 
 }  // namespace morvanta::module

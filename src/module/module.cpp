@@ -85,6 +85,17 @@ PyMethodDef internal_methods[] = {
         "Every part gets the encoder arguments and frame times of the whole render, so the parts'\n"
         "videos joined without re-encoding make the video `render` makes. Returns the number of\n"
         "frames written; a part without frames starts no encoder and writes nothing."),
+    method<load_media>(
+        "_load_media",
+        "_load_media(kind, path)\n"
+        "--\n\n"
+        "Load the file at `path` as an \"image\", an \"svg\" or a \"faithful svg\" drawing into the\n"
+        "cache the render reads, raising ValueError with the render's message when it fails."),
+    method<forget_media>(
+        "_forget_media",
+        "_forget_media(path)\n"
+        "--\n\n"
+        "Forget the loaded drawing or image of `path`, so that its next use reads the file again."),
 };
 
 bool add_internal(PyObject* module) {

@@ -115,10 +115,16 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
         value, [&](PyObject* v) { return read(v, motion.path); },
         [&](PyObject* v) { return read_params(v, motion.params); });
   };
+  const auto read_flag = [](PyObject* value, bool& flag) {
+    if (!PyBool_Check(value)) return raise_cannot_convert(value, "bool");
+    flag = value == Py_True;
+    return true;
+  };
   return read_optional(mapping, state.span_key, "span", out, "(start, end), two numbers from 0 to 1", out.span,
                        read_span) &&
          read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
-                       read_motion);
+                       read_motion) &&
+         read_optional(mapping, state.faithful_key, "faithful", out, "True or False", out.faithful, read_flag);
 }
 
 }  // namespace

@@ -112,4 +112,6 @@ core::Result<core::Pixels> decode_jpeg(std::string_view bytes) {
 
 core::Result<core::SharedPixels> image_pixels(std::string_view path) { return images().get(path, load_image); }
 
+void forget_image(std::string_view path) { images().forget(path); }
+
 }  // namespace morvanta::reconcile

@@ -17,6 +17,9 @@ inline constexpr std::uint64_t image_pixel_limit = 100'000'000;
 // and decoded once per process. Fails with the message the user sees.
 core::Result<core::SharedPixels> image_pixels(std::string_view path);
 
+// Forgets the decoded file, so that its next use reads it again.
+void forget_image(std::string_view path);
+
 // Decoders of whole files in memory; failures are the decoder's text. Sizes beyond the
 // limits above are refused before any pixel memory is taken.
 core::Result<core::Pixels> decode_png(std::string_view bytes);

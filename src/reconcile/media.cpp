@@ -92,7 +92,7 @@ Primitives media_primitives(const kind::Formula& formula, const core::Shape& fro
   if (!outlines) return std::unexpected(outlines.error());
   std::vector<RevealItem> items;
   items.reserve((*outlines)->size());
-  for (const core::Path& outline : **outlines) items.push_back({scaled(outline, from.size), item.style});
+  for (const core::Path& outline : **outlines) items.push_back({scaled(outline, from.size), item.style, std::nullopt});
   const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.w, to.w));
   return reveal(std::move(items), amounts, *colour, item);
 }
@@ -114,8 +114,11 @@ Primitives media_primitives(const kind::Svg& svg, const core::Shape& from, const
   }
   std::vector<RevealItem> items;
   items.reserve(art.paths.size());
-  for (const auto& [outline, own] : art.paths) {
-    items.push_back({scaled(outline, k), own_colours && own ? own_paint(*own) : item.style});
+  for (std::size_t i = 0; i < art.paths.size(); ++i) {
+    const auto& [outline, own] = art.paths[i];
+    std::optional<std::size_t> rank;
+    if (!art.ranks.empty()) rank = art.ranks[i];
+    items.push_back({scaled(outline, k), own_colours && own ? own_paint(*own) : item.style, rank});
   }
   const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.size, to.size));
   std::vector<Primitive> out = reveal(std::move(items), amounts, colour, item);

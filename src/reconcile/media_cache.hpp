@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide caches of loaded media: one map per kind of content, keyed by the item's
-// text byte for byte, holding successes only, never emptied.
+// text byte for byte, holding successes only. Only the package's request to read a changed
+// file again removes an entry.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,13 @@ class MediaCache {
     const std::lock_guard lock(mutex_);
     entries_.insert_or_assign(std::string(key), value);
     return value;
+  }
+
+  // Drops the entry, so that the next use loads the content again. Holders of the old value
+  // keep it.
+  void forget(std::string_view key) {
+    const std::lock_guard lock(mutex_);
+    if (const auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
   }
 
  private:

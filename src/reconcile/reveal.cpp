@@ -115,7 +115,7 @@ std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, f
   const Animated<core::Path> no_trace{core::Path{}};
   for (std::size_t i = 0; i < items.size(); ++i) {
     RevealItem& item = items[i];
-    const Progress p{r0, r1, o0, o1, static_cast<float>(i)};
+    const Progress p{r0, r1, o0, o1, static_cast<float>(item.rank.value_or(i))};
     if (!draw) {
       out.push_back(placed(std::move(item.path), item.style, position,
                            Animated<float>::from_fn([p](float t) { return p.at(t) * p.opacity(t); })));

@@ -1,6 +1,8 @@
 #pragma once
 // Formulas and drawings shown outline by outline: fading in one after another, or traced like
 // handwriting and then filled.
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "core/animated.hpp"
@@ -13,10 +15,11 @@ namespace morvanta::reconcile {
 struct RevealItem {
   core::Path path;
   core::Animated<core::Style> style;
+  std::optional<std::size_t> rank;  // its turn in the reveal; absent: its place in the list
 };
 
-// Reveal amounts r0 -> r1 over the transition (eased): item i shows over the amounts i to
-// i + 4. Opacity runs linearly from o0 to o1. With width <= 0 each item fades in (one
+// Reveal amounts r0 -> r1 over the transition (eased): the item of rank i shows over the
+// amounts i to i + 4. Opacity runs linearly from o0 to o1. With width <= 0 each item fades in (one
 // primitive each); otherwise each is traced with a `width` wide line in `colour` that hands
 // over to the fill during the last 35 % of its run (fill, then trace).
 std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, float r1, float o0, float o1,

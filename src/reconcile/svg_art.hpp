@@ -25,14 +25,25 @@ struct SvgLabel {
 
 // An imported drawing, centred on the origin and divided by its larger side.
 struct SvgArt {
-  std::vector<std::pair<core::Path, std::optional<core::Color>>> paths;  // left-edge order
-  std::vector<SvgLabel> labels;                                         // document order
-  core::Vec2 size;  // the larger component is 1
+  // Left-edge order; in the faithful mode paint order, labels included as outlines.
+  std::vector<std::pair<core::Path, std::optional<core::Color>>> paths;
+  std::vector<SvgLabel> labels;  // document order; none in the faithful mode
+  core::Vec2 size;               // the larger component is 1
+  // The faithful mode's reveal order: each path's place in left-edge order. Empty when the
+  // paths are in that order already.
+  std::vector<std::size_t> ranks;
   friend bool operator==(const SvgArt&, const SvgArt&) = default;
 };
 
 // The drawing in the SVG file at `path`, imported on first use and shared afterwards; the
 // same path text is read once per process. Fails with the message the user sees.
 core::Result<std::shared_ptr<const SvgArt>> svg_art(std::string_view path);
+
+// The same drawing as it looks in other viewers (its own cache): fills and stroke bands each
+// in their paint, labels drawn as outlines of the carried fonts, in paint order.
+core::Result<std::shared_ptr<const SvgArt>> faithful_svg_art(std::string_view path);
+
+// Forgets both imports of the file, so that its next use reads it again.
+void forget_svg_art(std::string_view path);
 
 }  // namespace morvanta::reconcile

@@ -22,12 +22,17 @@ std::string position_of(std::string_view text, std::ptrdiff_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(end - line_start + 1);
 }
 
-std::expected<void, std::string> load_document(SvgDocument& doc, std::string_view text) {
+std::expected<void, std::string> load_document(SvgDocument& doc, std::string_view text, bool faithful) {
   // Custom entities are never expanded and a DOCTYPE is skipped, so a document cannot grow
   // itself while it is parsed.
-  const pugi::xml_parse_result parsed =
-      doc.xml.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  const unsigned options = faithful ? pugi::parse_default | pugi::parse_doctype : pugi::parse_default;
+  const pugi::xml_parse_result parsed = doc.xml.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
   if (!parsed) return std::unexpected(std::string(parsed.description()) + " at " + position_of(text, parsed.offset));
+  for (pugi::xml_node n = doc.xml.first_child(); faithful && n; n = n.next_sibling())
+    if (n.type() == pugi::node_doctype && std::string_view(n.value()).find('[') != std::string_view::npos)
+      return std::unexpected("its document type declaration (" + position_of(text, n.offset_debug()) +
+                             ") defines entities of its own, which Morvanta does not expand — remove the part in "
+                             "square brackets from the <!DOCTYPE …> line");
   doc.root = doc.xml.document_element();
   if (local_name(doc.root) != "svg")
     return std::unexpected("the document's root element is <" + std::string(doc.root.name()) + ">, not <svg>");

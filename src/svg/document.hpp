@@ -26,7 +26,10 @@ struct SvgDocument {
 std::string position_of(std::string_view text, std::ptrdiff_t offset);
 
 // Parses the text and indexes it; the failure is the parser's message with its position.
-std::expected<void, std::string> load_document(SvgDocument& document, std::string_view svg_text);
+// `faithful` also refuses a document type declaration with an internal subset, whose entity
+// definitions are never expanded; one without is skipped either way.
+std::expected<void, std::string> load_document(SvgDocument& document, std::string_view svg_text,
+                                               bool faithful = false);
 
 // The paint a fill or stroke value names, with the alpha its colour carries. `current_colour`
 // is the element's `color`, for currentColor. None for "none", for a reference to nothing

@@ -32,34 +32,15 @@ std::optional<core::Color> paint_colour(const SvgPathNode& node) {
   return std::nullopt;
 }
 
-void collect(const SvgGroup& group, std::vector<SvgPath>& out) {
-  for (const SvgNode& child : group.children) {
-    if (const auto* g = std::get_if<SvgGroup>(&child.kind)) {
-      collect(*g, out);
-    } else if (const auto* p = std::get_if<SvgPathNode>(&child.kind); p && p->visible) {
-      std::vector<core::Segment> segments = extract_segments(*p);
-      if (!segments.empty()) out.push_back({core::Path{std::move(segments), false}, paint_colour(*p)});
-    }
-  }
-}
-
-}  // namespace
-
-std::vector<core::Segment> extract_segments(const SvgPathNode& node) {
-  if (!node.geometry || !usable(node.transform)) return {};
-  const SvgGeometry* geometry = node.geometry.get();
-  std::optional<SvgGeometry> outline;
-  if (!node.fill && node.stroke) {
-    outline = stroke_outline(*geometry, node.stroke->width, tolerance_for(node.transform));
-    if (outline) geometry = &*outline;
-  }
+// The commands as segments in user space; empty when a point leaves the floats.
+std::vector<core::Segment> segments_of(const SvgGeometry* geometry, const Affine& transform) {
   std::vector<core::Segment> segments;
   segments.reserve(geometry->verbs.size());
   core::Vec2 current{0, 0};
   std::size_t k = 0;
   bool finite = true;
   const auto next = [&] {
-    const core::Vec2 p = apply(node.transform, geometry->points[k++]);
+    const core::Vec2 p = apply(transform, geometry->points[k++]);
     finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     return p;
   };
@@ -95,6 +76,74 @@ std::vector<core::Segment> extract_segments(const SvgPathNode& node) {
   }
   if (!finite) return {};
   return segments;
+}
+
+// The faithful mode's pieces of one path node, in paint order.
+void add_pieces(const SvgPathNode& node, std::vector<SvgPiece>& out) {
+  if (!node.geometry || !usable(node.transform)) return;
+  if (node.fill) {
+    auto segments = segments_of(node.geometry.get(), node.transform);
+    if (!segments.empty())
+      out.push_back(SvgPath{core::Path{std::move(segments), false}, colour_of(node.fill->paint, node.fill->opacity)});
+  }
+  if (node.stroke) {
+    const auto band =
+        stroke_outline(*node.geometry, node.stroke->width, tolerance_for(node.transform), node.stroke->shape);
+    if (!band) return;
+    auto segments = segments_of(&*band, node.transform);
+    if (!segments.empty())
+      out.push_back(SvgPath{core::Path{std::move(segments), false}, colour_of(node.stroke->paint, node.stroke->opacity)});
+  }
+}
+
+void collect_pieces(const SvgGroup& group, std::vector<SvgPiece>& out) {
+  for (const SvgNode& child : group.children) {
+    if (const auto* g = std::get_if<SvgGroup>(&child.kind)) {
+      collect_pieces(*g, out);
+    } else if (const auto* p = std::get_if<SvgPathNode>(&child.kind); p && p->visible) {
+      add_pieces(*p, out);
+    } else if (const auto* t = std::get_if<SvgTextNode>(&child.kind); t && t->visible && usable(t->transform)) {
+      for (const SvgTextRun& run : t->runs)
+        if (run.fill) out.push_back(SvgLabelRun{run, t->transform, colour_of(run.fill->paint, run.fill->opacity)});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<core::Segment> extract_segments(const SvgPathNode& node) {
+  if (!node.geometry || !usable(node.transform)) return {};
+  const SvgGeometry* geometry = node.geometry.get();
+  std::optional<SvgGeometry> outline;
+  if (!node.fill && node.stroke) {
+    outline = stroke_outline(*geometry, node.stroke->width, tolerance_for(node.transform));
+    if (outline) geometry = &*outline;
+  }
+  return segments_of(geometry, node.transform);
+}
+
+namespace {
+
+void collect(const SvgGroup& group, std::vector<SvgPath>& out) {
+  for (const SvgNode& child : group.children) {
+    if (const auto* g = std::get_if<SvgGroup>(&child.kind)) {
+      collect(*g, out);
+    } else if (const auto* p = std::get_if<SvgPathNode>(&child.kind); p && p->visible) {
+      std::vector<core::Segment> segments = extract_segments(*p);
+      if (!segments.empty()) out.push_back({core::Path{std::move(segments), false}, paint_colour(*p)});
+    }
+  }
+}
+
+}  // namespace
+
+std::expected<std::vector<SvgPiece>, std::string> import_svg_faithful(std::string_view svg_text,
+                                                                        const TextMeasure& measure) {
+  auto tree = normalise_svg(svg_text, NormaliseOptions{&measure});
+  if (!tree) return std::unexpected(std::move(tree.error()));
+  std::vector<SvgPiece> out;
+  collect_pieces(tree->root, out);
+  return out;
 }
 
 std::expected<std::vector<SvgPath>, FormulaError> import_svg(std::string_view svg_text) {

@@ -3,7 +3,9 @@
 #include <expected>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/path.hpp"
@@ -21,6 +23,23 @@ struct SvgPath {
 // Every visible path of the drawing that has segments, in document order, in the document's
 // user space. Fails with Svg and the normaliser's message.
 std::expected<std::vector<SvgPath>, FormulaError> import_svg(std::string_view svg_text);
+
+// A run of a label, for the caller to draw as outlines of its own fonts.
+struct SvgLabelRun {
+  SvgTextRun run;
+  Affine transform;  // the run's coordinates to the document's user space
+  std::optional<core::Color> colour;
+  friend bool operator==(const SvgLabelRun&, const SvgLabelRun&) = default;
+};
+
+using SvgPiece = std::variant<SvgPath, SvgLabelRun>;
+
+// The faithful import: what the drawing paints, in paint order: per shape its fill, then its
+// stroke band (with its caps, joins and dashes), then its markers; label runs where they
+// stand. A document type declaration is read unless it defines entities. The failure is a
+// plain message.
+std::expected<std::vector<SvgPiece>, std::string> import_svg_faithful(std::string_view svg_text,
+                                                                        const TextMeasure& measure);
 
 // A path node's segments in the document's user space; a stroke-only path gives the outline
 // of its stroke. Empty when the node's transform cannot be applied.

@@ -47,7 +47,7 @@ std::optional<std::array<double, 4>> view_box(const pugi::xml_node& e) {
 
 }  // namespace
 
-Walker::Walker(const SvgDocument& document) : doc_(document) {}
+Walker::Walker(const SvgDocument& document, const TextMeasure* measure) : doc_(document), measure_(measure) {}
 
 Affine Walker::viewport_transform(const pugi::xml_node& e, double width, double height) const {
   const auto view = view_box(e);
@@ -123,7 +123,7 @@ void Walker::element(const pugi::xml_node& e, const Context& parent, SvgGroup& o
 
 void Walker::draw(const pugi::xml_node& e, std::string_view kind, Context& context, SvgGroup& out) {
   if (kind == "text") {
-    out.children.push_back({SvgTextNode{}});
+    text(e, context, out);
   } else if (kind == "image") {
     out.children.push_back({SvgImageNode{}});
   } else if (kind == "use") {
@@ -220,7 +220,7 @@ void Walker::shape(const pugi::xml_node& e, std::string_view kind, const Context
   if (const auto stroke = resolve_paint(doc_, context.stroke, colour); stroke && context.stroke_width > 0) {
     node.stroke =
         SvgStroke{stroke->paint, static_cast<float>(clamp01(context.stroke_opacity * stroke->alpha * context.opacity)),
-                  static_cast<float>(context.stroke_width)};
+                  static_cast<float>(context.stroke_width), context.stroke_shape};
   }
   // Painting nothing, a path shows nothing: a frame rectangle with fill="none" and no stroke
   // must not count as part of the drawing.
@@ -322,6 +322,7 @@ Context Walker::style_for(const pugi::xml_node& e, const Context& parent) const 
   for (auto [p, field] : {std::pair{Property::MarkerStart, &c.marker_start},
                           std::pair{Property::MarkerMid, &c.marker_mid}, std::pair{Property::MarkerEnd, &c.marker_end}})
     if (const auto v = value(p)) *field = *v;
+  if (faithful()) faithful_style(d, parent, c);
   if (const auto t = e.attribute("transform"); !t.empty())
     if (const auto m = parse_transform(t.value())) c.transform = c.transform * *m;
   return c;
@@ -347,11 +348,12 @@ Context Walker::marker_context(const pugi::xml_node& marker) const {
   return c;
 }
 
-std::expected<SvgTree, std::string> normalise_svg(std::string_view svg_text) {
+std::expected<SvgTree, std::string> normalise_svg(std::string_view svg_text, const NormaliseOptions& options) {
   SvgDocument document;
-  if (auto loaded = load_document(document, svg_text); !loaded) return std::unexpected(loaded.error());
+  if (auto loaded = load_document(document, svg_text, options.measure != nullptr); !loaded)
+    return std::unexpected(loaded.error());
   SvgTree tree;
-  Walker walker(document);
+  Walker walker(document, options.measure);
   if (auto walked = walker.run(tree.root); !walked) return std::unexpected(walked.error());
   return tree;
 }

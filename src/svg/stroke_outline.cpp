@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t max_points = 20'000'000;
 constexpr int max_pieces = 64;  // line pieces per curve
+constexpr std::size_t max_dashes = 1'000'000;
 
 struct Contour {
   std::vector<std::array<double, 2>> points;
@@ -86,12 +87,82 @@ std::optional<std::vector<Contour>> flatten(const SvgGeometry& g, double toleran
   return contours;
 }
 
+using Point = std::array<double, 2>;
+
+// The dashes along each contour, as open contours: the pattern starts `offset` into its
+// period at every contour's start and runs on around a closed contour's closing edge.
+std::optional<std::vector<Contour>> dashed(const std::vector<Contour>& contours, const std::vector<float>& dashes,
+                                           double offset) {
+  double period = 0;
+  for (const float d : dashes) period += d;
+  if (!(period > 0) || !std::isfinite(period) || !std::isfinite(offset)) return std::nullopt;
+  offset = std::fmod(offset, period);
+  if (offset < 0) offset += period;
+  std::vector<Contour> out;
+  std::size_t total = 0;
+  for (const Contour& c : contours) {
+    std::vector<Point> points = c.points;
+    if (c.closed && !points.empty()) points.push_back(points.front());
+    std::size_t index = 0;  // the dash or gap the contour starts in, and how much of it is left
+    double into = offset;
+    while (into >= dashes[index]) {
+      into -= dashes[index];
+      index = (index + 1) % dashes.size();
+    }
+    double left = dashes[index] - into;
+    bool on = index % 2 == 0;
+    if (on && !points.empty()) out.push_back({{points.front()}, false});
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      Point a = points[i - 1];
+      const Point b = points[i];
+      double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+      while (length >= left) {
+        const double f = length > 0 ? left / length : 0;
+        a = {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f};
+        length -= left;
+        if (on) out.back().points.push_back(a);
+        on = !on;
+        if (on) out.push_back({{a}, false});
+        index = (index + 1) % dashes.size();
+        left = dashes[index];
+        if (++total > max_dashes) return std::nullopt;
+      }
+      left -= length;
+      if (on) out.back().points.push_back(b);
+    }
+  }
+  return out;
+}
+
+ClipperLib::JoinType join_type(LineJoin join) {
+  switch (join) {
+    case LineJoin::Round: return ClipperLib::jtRound;
+    case LineJoin::Bevel: return ClipperLib::jtSquare;
+    case LineJoin::Miter: break;
+  }
+  return ClipperLib::jtMiter;
+}
+
+ClipperLib::EndType end_type(LineCap cap) {
+  switch (cap) {
+    case LineCap::Round: return ClipperLib::etOpenRound;
+    case LineCap::Square: return ClipperLib::etOpenSquare;
+    case LineCap::Butt: break;
+  }
+  return ClipperLib::etOpenButt;
+}
+
 }  // namespace
 
-std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double width, double tolerance) {
+std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double width, double tolerance,
+                                          const StrokeShape& shape) {
   if (!(width > 0) || !std::isfinite(width) || !(tolerance > 0)) return std::nullopt;
-  const auto contours = flatten(geometry, tolerance);
+  auto contours = flatten(geometry, tolerance);
   if (!contours) return std::nullopt;
+  if (!shape.dashes.empty()) {
+    contours = dashed(*contours, shape.dashes, shape.dash_offset);
+    if (!contours) return std::nullopt;
+  }
   double extent = width;
   for (const Contour& c : *contours)
     for (const auto& p : c.points) extent = std::max({extent, std::abs(p[0]), std::abs(p[1])});
@@ -99,14 +170,14 @@ std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double wi
   // A power of two keeps coordinates exact; 2^29 keeps the offsetter on its fast 64-bit path.
   const double scale = std::exp2(std::floor(std::log2(std::exp2(29) / (extent + width))));
   try {
-    ClipperLib::ClipperOffset offset(4.0);
+    ClipperLib::ClipperOffset offset(shape.miter_limit, tolerance * scale);
     for (const Contour& c : *contours) {
       ClipperLib::Path path;
       path.reserve(c.points.size());
       for (const auto& p : c.points)
         path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p[0] * scale)),
                           static_cast<ClipperLib::cInt>(std::llround(p[1] * scale)));
-      offset.AddPath(path, ClipperLib::jtMiter, c.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenButt);
+      offset.AddPath(path, join_type(shape.join), c.closed ? ClipperLib::etClosedLine : end_type(shape.cap));
     }
     ClipperLib::Paths solution;
     offset.Execute(solution, width / 2 * scale);

@@ -27,6 +27,14 @@ std::optional<Property> property_named(std::string_view name) {
       {"marker-end", Property::MarkerEnd},
       {"stop-color", Property::StopColor},
       {"stop-opacity", Property::StopOpacity},
+      {"stroke-dasharray", Property::StrokeDasharray},
+      {"stroke-dashoffset", Property::StrokeDashoffset},
+      {"stroke-linecap", Property::StrokeLinecap},
+      {"stroke-linejoin", Property::StrokeLinejoin},
+      {"stroke-miterlimit", Property::StrokeMiterlimit},
+      {"font-weight", Property::FontWeight},
+      {"font", Property::Font},
+      {"text-anchor", Property::TextAnchor},
   };
   for (const auto& [n, p] : names)
     if (n == name) return p;

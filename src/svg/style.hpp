@@ -28,8 +28,17 @@ enum class Property : std::uint8_t {
   MarkerEnd,
   StopColor,
   StopOpacity,
+  // Read only in the faithful mode.
+  StrokeDasharray,
+  StrokeDashoffset,
+  StrokeLinecap,
+  StrokeLinejoin,
+  StrokeMiterlimit,
+  FontWeight,
+  Font,
+  TextAnchor,
 };
-inline constexpr std::size_t property_count = 16;
+inline constexpr std::size_t property_count = 24;
 
 // The values an element declares itself, trimmed, without "!important". They point into the
 // document or the style sheet, which outlive them.

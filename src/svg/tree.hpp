@@ -3,6 +3,7 @@
 // transforms already resolved, so readers never look at the XML again.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,10 +67,25 @@ struct SvgFill {
   friend bool operator==(const SvgFill&, const SvgFill&) = default;
 };
 
+enum class LineCap : std::uint8_t { Butt, Round, Square };
+enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
+
+// How a stroke's band is drawn along its path, in the path's own coordinates. The designed
+// import draws every stroke with the defaults; the faithful one as declared.
+struct StrokeShape {
+  LineCap cap = LineCap::Butt;
+  LineJoin join = LineJoin::Miter;
+  float miter_limit = 4;
+  std::vector<float> dashes;  // empty: solid; else an even count of lengths, their sum > 0
+  float dash_offset = 0;
+  friend bool operator==(const StrokeShape&, const StrokeShape&) = default;
+};
+
 struct SvgStroke {
   Paint paint;
   float opacity = 1;
   float width = 1;  // in the path's own coordinates, always > 0
+  StrokeShape shape;  // read only in the faithful mode
   friend bool operator==(const SvgStroke&, const SvgStroke&) = default;
 };
 
@@ -91,7 +107,24 @@ struct SvgPathNode {
 struct SvgImageNode {
   friend bool operator==(const SvgImageNode&, const SvgImageNode&) = default;
 };
+
+// A stretch of a label in one style, placed: its pen starts at `origin` on the baseline, in
+// the text element's own coordinates, anchors already applied.
+struct SvgTextRun {
+  std::string text;
+  core::Vec2 origin;
+  float font_size = 16;
+  bool bold = false;
+  std::optional<SvgFill> fill;
+  friend bool operator==(const SvgTextRun&, const SvgTextRun&) = default;
+};
+
+// A `text` element. Its runs are laid out only when the normaliser is given a way to measure
+// text (the faithful mode); otherwise the node stays empty.
 struct SvgTextNode {
+  bool visible = true;
+  std::vector<SvgTextRun> runs;  // in document order
+  Affine transform;              // the text's coordinates to the document's user space
   friend bool operator==(const SvgTextNode&, const SvgTextNode&) = default;
 };
 
@@ -113,8 +146,17 @@ struct SvgTree {
   friend bool operator==(const SvgTree&, const SvgTree&) = default;
 };
 
+// The advance width of `text` at `size` user units, in user units, as labels will be drawn.
+using TextMeasure = std::function<float(std::string_view text, float size, bool bold)>;
+
+struct NormaliseOptions {
+  // Given: document type declarations without an internal subset are read, and text is laid
+  // out with this measure (the faithful mode). Absent: the designed behaviour.
+  const TextMeasure* measure = nullptr;
+};
+
 // Parses and normalises an SVG document; the failure is the reason, worded for the user.
 // Only the given text is read: references outside it are ignored.
-std::expected<SvgTree, std::string> normalise_svg(std::string_view svg_text);
+std::expected<SvgTree, std::string> normalise_svg(std::string_view svg_text, const NormaliseOptions& options = {});
 
 }  // namespace morvanta::svg

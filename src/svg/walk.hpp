@@ -32,16 +32,23 @@ struct Context {
   std::string_view marker_start, marker_mid, marker_end;
   bool markers = true;  // false inside a marker's content, so markers never nest
   int depth = 0;
+  // Read only in the faithful mode.
+  StrokeShape stroke_shape;
+  bool bold = false;
+  std::string_view anchor = "start";
 };
 
 class Walker {
  public:
-  explicit Walker(const SvgDocument& document);
+  // With a measure, the walk is faithful: strokes keep their caps, joins and dashes, and text
+  // is laid out.
+  explicit Walker(const SvgDocument& document, const TextMeasure* measure = nullptr);
 
   // Fills `out` with the root element's children; the failure says which bound was crossed.
   std::expected<void, std::string> run(SvgGroup& out);
 
   const SvgDocument& document() const { return doc_; }
+  bool faithful() const { return measure_ != nullptr; }
   Context style_for(const pugi::xml_node& element, const Context& parent) const;
   void children(const pugi::xml_node& element, const Context& context, SvgGroup& out);
   // Counts visited elements; false once the bound is crossed.
@@ -57,6 +64,10 @@ class Walker {
   void draw(const pugi::xml_node& element, std::string_view kind, Context& context, SvgGroup& out);
   void use(const pugi::xml_node& element, Context context, SvgGroup& out);
   void shape(const pugi::xml_node& element, std::string_view kind, const Context& context, SvgGroup& out);
+  // A `text` element's runs, placed (svg/text_layout.cpp).
+  void text(const pugi::xml_node& element, const Context& context, SvgGroup& out);
+  // The faithful mode's own properties: stroke caps, joins and dashes, weight, anchor.
+  void faithful_style(const Declared& declared, const Context& parent, Context& context) const;
   // A nested `svg` or a used `symbol`: its position, size and viewBox; `use` may give the size.
   void enter_viewport(const pugi::xml_node& element, Context& context, const pugi::xml_node& use);
   // The geometry with its holes turned for the non-zero rule (even-odd paths), once per geometry.
@@ -70,6 +81,7 @@ class Walker {
   };
 
   const SvgDocument& doc_;
+  const TextMeasure* measure_;
   Context top_;                          // above the root element
   std::vector<pugi::xml_node> entered_;  // elements being drawn, outermost first, `use` targets included
   std::unordered_map<const void*, CachedGeometry> geometries_;

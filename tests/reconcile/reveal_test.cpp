@@ -71,7 +71,7 @@ core::ConcretePrimitive at(const core::Primitive& p, float t) { return core::res
 
 TEST(Revealed, FadeModeShowsItemsInOrder) {
   const core::Style red{{1, 0, 0, 1}, {1, 1, 1, 1}, 0};
-  const std::vector<RevealItem> items = {{two_strokes(), red}, {two_strokes(), red}};
+  const std::vector<RevealItem> items = {{two_strokes(), red, std::nullopt}, {two_strokes(), red, std::nullopt}};
   // R from 0 to 6 (r 0 -> 1 with two outlines), opacity 1 -> 0.5.
   const auto out = revealed(items, 0, 6, 1, 0.5f, 0, {0, 0, 1, 1}, Vec2{7, 8});
   ASSERT_EQ(out.size(), 2u);
@@ -89,7 +89,7 @@ TEST(Revealed, DrawModeTracesThenHandsOverToTheFill) {
   const core::Style red{{1, 0, 0, 1}, {1, 1, 1, 1}, 0};
   const core::Color ink{0, 0, 1, 1};
   // One outline from R 0 to 5: fully traced once the eased amount reaches 4.
-  const auto out = revealed({{two_strokes(), red}}, 0, 5, 1, 1, 2, ink, Vec2{});
+  const auto out = revealed({{two_strokes(), red, std::nullopt}}, 0, 5, 1, 1, 2, ink, Vec2{});
   ASSERT_EQ(out.size(), 2u);
   const auto& fill = out[0];
   const auto& trace = out[1];

@@ -1,0 +1,45 @@
+// The package's private calls for media files: loading one when its item is made, so that a
+// failure points at the author's line, and forgetting one that changed on disk.
+#include <string>
+#include <string_view>
+
+#include "module/binding.hpp"
+#include "module/boundary.hpp"
+#include "module/functions.hpp"
+#include "reconcile/image.hpp"
+#include "reconcile/svg_art.hpp"
+
+namespace morvanta::module {
+
+PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"kind", "path"};
+  static constexpr Signature signature{"_load_media", params, 2};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string kind, path;
+  if (!bound || !bound->convert(0, kind, path)) return nullptr;
+  std::string failure;
+  if (kind == "image") {
+    if (const auto loaded = reconcile::image_pixels(path); !loaded) failure = loaded.error();
+  } else if (kind == "svg" || kind == "faithful svg") {
+    const auto loaded = kind == "svg" ? reconcile::svg_art(path) : reconcile::faithful_svg_art(path);
+    if (!loaded) failure = loaded.error();
+  } else {
+    PyErr_Format(PyExc_ValueError, "unknown media kind %s", kind.c_str());
+    return nullptr;
+  }
+  if (!failure.empty()) return raise_failure(module, failure, false);
+  Py_RETURN_NONE;
+}
+
+PyObject* forget_media(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"path"};
+  static constexpr Signature signature{"_forget_media", params, 1};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view path;
+  if (!bound || !bound->convert(0, path)) return nullptr;
+  reconcile::forget_svg_art(path);
+  reconcile::forget_image(path);
+  Py_RETURN_NONE;
+}
+
+}  // namespace morvanta::module
