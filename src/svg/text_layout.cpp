@@ -109,7 +109,8 @@ class Layout {
     std::vector<SvgTextRun> out;
     out.reserve(runs_.size());
     for (Placed& p : runs_)
-      if (!p.run.text.empty()) out.push_back(std::move(p.run));
+      if (!p.run.text.empty() && std::isfinite(p.run.origin.x) && std::isfinite(p.run.origin.y))
+        out.push_back(std::move(p.run));
     return out;
   }
 
