@@ -12,10 +12,12 @@ from . import _morvanta
 from .blame import where
 from .bounds import union_of
 from .camera import Camera
+from .code import LineBox
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import GENERATION_MARK, Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
+from .pictures import Pictures
 from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
                      replaced_on_success, shrink, still_frame, video_file)
 from .timeline import Motion, Record, Snapshot, Span, engine_scenes
@@ -73,7 +75,7 @@ def ease(t: float) -> float:
     return _morvanta.ease(t)
 
 
-class Explanation:
+class Explanation(Pictures):
     """An explanation: an opening scene, then one scene per event, rendered as a video.
 
     Put items on the stage, record the opening scene, then after each step of the algorithm
@@ -137,7 +139,10 @@ class Explanation:
         event. Labels and arrows attached to them go too."""
         names = [n for item in items for n in self._names(item, "remove")]
         gone = set(names)
-        names += [n for n, i in self._stage.items() if n not in gone and self._follows(i, gone)]
+        while followers := [n for n, i in self._stage.items()
+                            if n not in gone and self._follows(i, gone)]:
+            names += followers  # a label on an arrow that follows a removed node goes too
+            gone.update(followers)
         spot = where()
         for name in names:
             object.__setattr__(self._stage.pop(name), "_removed_at", spot)
@@ -148,6 +153,8 @@ class Explanation:
             return item.on.name in names
         if isinstance(item, Arrow):
             return any(isinstance(e, Item) and e.name in names for e in (item.start, item.end))
+        if isinstance(item, LineBox):
+            return item.code.name in names
         return False
 
     def _missing(self, name: str, action: str) -> KeyError:
