@@ -63,7 +63,7 @@ class Array(Group):
                 parts.append(stage.text(f"{name}.index{k}", str(k), x=cell_x,
                                         y=y + self._cell * 0.75, size=self._cell * 0.3,
                                         color="grey"))
-        self._index_room = self._cell * 0.9 if indices else self._cell * 0.5
+        self._index_room = self._cell * (0.95 if indices else 0.6)
         super().__init__(name, parts)
         self._x, self._y = x, y  # the middle of the row of cells, whatever hangs below it
 
@@ -180,8 +180,8 @@ class Pointer(Item):
         size = self.size or cell * 0.4
         sx, sy = array.slot(self.index)
         sign = 1 if self.side == "below" else -1
-        tip = sy + sign * (cell / 2 + (array._index_room if sign > 0 else cell * 0.15))
-        tail = tip + sign * cell * 0.55
+        tip = sy + sign * (array._index_room if sign > 0 else cell * 0.65)
+        tail = tip + sign * cell * 0.45
         rank, count = array._neighbours(self)
         width = text_size(self.label, size)[0] + size * 0.6
         label_x = sx + (rank - (count - 1) / 2) * width
