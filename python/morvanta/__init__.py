@@ -28,13 +28,14 @@ from .array import Array, Pointer
 from .code import Code
 from .colors import resolve_color
 from .compose import Arrow, Group, Label
-from .explanation import MOTION_PATHS, Explanation
+from .explanation import Explanation
 from .graph import Graph
 from .item import Item, Shape
 from .kinds import (Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text,
                     measure_formula)
 from .layout import align, arrange, next_to
 from .output import ExportError
+from .timeline import MOTION_PATHS
 from .trace import Step, Trace, trace
 
 __all__ = [
