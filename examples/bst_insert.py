@@ -39,7 +39,7 @@ ex.text("title", "Inserting into a binary search tree", x=640, y=45, size=40)
 tree = ex.tree("bst", tree_shape, x=820, y=370, w=760, h=470, r=30)
 for key in KEYS:
     tree.node(key).opacity = 0
-code = ex.code("code", INSERT, language="pseudo", x=40, y=140, size=20)
+code = ex.code("code", INSERT, language="pseudo", x=30, y=140, size=22)
 caption = ex.text("caption", "", x=640, y=680, size=28, color="silver")
 ex.opening()
 

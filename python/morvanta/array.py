@@ -13,7 +13,7 @@ from .item import Color, Item, Shape, Size, Words, _integer, _number
 from .kinds import Rect, Text
 
 # Between neighbouring cells, per cell size.
-GAP = 0.1
+GAP = 0.25
 # A value fills at most this much of its cell's width.
 VALUE_ROOM = 0.8
 POINTER_SIDES = ("below", "above")

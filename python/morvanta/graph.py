@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import difflib
 import json
+import math
 import subprocess
 from typing import Any, Hashable, Iterable, Mapping, Sequence
 
@@ -31,14 +32,16 @@ def _program_error(layout: str, detail: str) -> RuntimeError:
 
 
 def dot_text(count: int, edges: Sequence[tuple[int, int]], directed: bool, radius: float,
-             hidden: frozenset[int] = frozenset(), balanced: bool = False) -> str:
+             hidden: frozenset[int] = frozenset(), balanced: bool = False,
+             across: bool = False) -> str:
     """The graph in DOT for nodes 0 … count-1 drawn as circles of ``radius``. ``hidden``
     nodes take room (an empty child slot of a tree) but are not drawn; a node's out-edges keep
     their order. ``balanced`` puts each parent above the middle of its children, as trees are
-    drawn (dot would line it up with one of them).
+    drawn (dot would line it up with one of them); ``across`` runs dot's ranks left to right.
     """
     arrow = "->" if directed else "--"
-    lines = [f"{'digraph' if directed else 'graph'} {{", "graph [ordering=out, overlap=false];",
+    lines = [f"{'digraph' if directed else 'graph'} {{",
+             f"graph [ordering=out, overlap=false, rankdir={'LR' if across else 'TB'}];",
              f'node [shape=circle, fixedsize=true, width={2 * radius / POINTS_PER_INCH:.4f}, '
              'label=""];']
     lines += [f"n{i}{' [style=invis]' if i in hidden else ''};" for i in range(count)]
@@ -98,6 +101,24 @@ def fitted(centres: Sequence[tuple[float, float]], radius: float, x: float, y: f
                                  (h - 2 * r) / span_y if span_y else k)
     mx, my = (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2
     return [(x + (cx - mx) * spread, y + (cy - my) * spread) for cx, cy in centres], r
+
+
+def lying_along(centres: Sequence[tuple[float, float]], wide: bool) -> list[tuple[float, float]]:
+    """The centres turned about their mean so that their longest extent (the principal axis)
+    lies horizontally when ``wide``, vertically otherwise, the first node on the left or top
+    side: where reading starts."""
+    n = len(centres)
+    mx, my = sum(c[0] for c in centres) / n, sum(c[1] for c in centres) / n
+    sxx = sum((c[0] - mx) ** 2 for c in centres)
+    syy = sum((c[1] - my) ** 2 for c in centres)
+    sxy = sum((c[0] - mx) * (c[1] - my) for c in centres)
+    turn = -0.5 * math.atan2(2 * sxy, sxx - syy) + (0 if wide else math.pi / 2)
+    c, s = math.cos(turn), math.sin(turn)
+    x0, y0 = centres[0][0] - mx, centres[0][1] - my
+    if (x0 * c - y0 * s if wide else x0 * s + y0 * c) > 0:
+        c, s = -c, -s  # half a turn more
+    return [(mx + (x - mx) * c - (y - my) * s, my + (x - mx) * s + (y - my) * c)
+            for x, y in centres]
 
 
 class Graph(Group):
@@ -300,8 +321,13 @@ def build_graph(stage: Any, name: str, edges: Iterable[object], nodes: Iterable[
     """A graph laid out by graphviz into ``box`` (x, y, w, h: centre and size)."""
     keys, pairs, table = graph_parts(name, edges, nodes, directed, weights)
     index = {key: i for i, key in enumerate(keys)}
-    text = dot_text(len(keys), [(index[a], index[b]) for a, b in pairs], directed, r)
+    # Ranks run along the box's longer side; other layouts turn to lie along it.
+    wide = box[2] > box[3]
+    text = dot_text(len(keys), [(index[a], index[b]) for a, b in pairs], directed, r,
+                    across=wide)
     centres = positions(text, len(keys), layout)
+    if layout != "dot":
+        centres = lying_along(centres, wide)
     placed, radius = fitted(centres, r, *box)
     return Graph(stage, name, keys, pairs, directed, directed, table, placed, radius,
                  palette(light))

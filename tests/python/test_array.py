@@ -14,10 +14,10 @@ def test_cells_values_and_indices_are_laid_out_in_a_row():
     arr = ex.array("a", [5, "ab", 2.5], x=400, y=300, cell=50)
     ex.opening()
     shapes = scene(ex)
-    assert [arr[i].x for i in range(3)] == [345, 400, 455] and arr[-1] is arr[2]
+    assert [arr[i].x for i in range(3)] == [337.5, 400, 462.5] and arr[-1] is arr[2]
     assert [shapes[f"a.value{k}~text"]["text"] for k in range(3)] == ["5", "ab", "2.5"]
     assert [(shapes[f"a.index{k}"]["text"], shapes[f"a.index{k}"]["x"]) for k in range(3)] == \
-        [("0", 345), ("1", 400), ("2", 455)]
+        [("0", 337.5), ("1", 400), ("2", 462.5)]
     assert shapes["a.cell0"]["w"] == 50 and shapes["a.index0"]["y"] > 325
 
 
@@ -30,7 +30,7 @@ def test_swaps_exchange_cells_over_and_under_and_values_follow():
     ex.event(1)
     assert arr.values == [1, 3, 2] and arr[0] is second and arr[1] is first
     shapes = scene(ex)
-    assert (shapes["a.cell0"]["x"], shapes["a.cell1"]["x"]) == (400, 345)
+    assert (shapes["a.cell0"]["x"], shapes["a.cell1"]["x"]) == (400, 337.5)
     over, under = shapes["a.cell0"]["motion"], shapes["a.cell1"]["motion"]
     assert over[0] == under[0] == "lift_carry_drop"
     assert over[1]["clearance"] > 0 > under[1]["clearance"]  # one above, one below
@@ -54,7 +54,7 @@ def test_pointers_move_between_indices_and_share_an_index_side_by_side():
     j.to(3)
     ex.event(1)
     shapes = scene(ex)
-    assert shapes["i"]["x"] == pytest.approx(400 + 2.5 * 55) and shapes["j"]["x"] == arr.slot(3)[0]
+    assert shapes["i"]["x"] == pytest.approx(400 + 2.5 * 62.5) and shapes["j"]["x"] == arr.slot(3)[0]
     i.to(3)
     k = arr.pointer("k", 3, label="k")
     ex.event(1)
@@ -62,7 +62,7 @@ def test_pointers_move_between_indices_and_share_an_index_side_by_side():
     assert shapes["i"]["x"] == shapes["k"]["x"] and shapes["i~text"]["x"] < shapes["k~text"]["x"]
     arr.x += 100  # the whole array moves, pointers with it
     ex.event(1)
-    assert scene(ex)["j"]["x"] == arr.slot(3)[0] == 400 + 1.5 * 55 + 100
+    assert scene(ex)["j"]["x"] == arr.slot(3)[0] == 400 + 1.5 * 62.5 + 100
     ex.remove(arr)
     assert not [n for n in ("i", "k", "a.cell0", "a.value0", "a.index0") if n in ex]
 
