@@ -4,6 +4,7 @@ table of kinds (`kinds.KIND_TABLE`) says where each recorded shape lies.
 from __future__ import annotations
 
 import functools
+import os
 import struct
 from typing import Iterable, NamedTuple
 
@@ -61,9 +62,18 @@ def formula_size(latex: str, size: float) -> tuple[float, float] | None:
         return None
 
 
-@functools.lru_cache(maxsize=256)
 def picture_size(path: str) -> tuple[int, int] | None:
-    """Pixel width and height from a PNG or JPEG header; None when the file says neither."""
+    """Pixel width and height from a PNG or JPEG header; None when the file says neither. A
+    file rewritten since is read again."""
+    try:
+        info = os.stat(path)
+    except (OSError, ValueError):
+        return None
+    return _header_size(path, info.st_mtime_ns, info.st_size)
+
+
+@functools.lru_cache(maxsize=256)
+def _header_size(path: str, _mtime_ns: int, _size: int) -> tuple[int, int] | None:
     try:
         with open(path, "rb") as file:
             head = file.read(65536)

@@ -9,7 +9,7 @@ from __future__ import annotations
 from dataclasses import KW_ONLY, dataclass
 from typing import Callable, ClassVar
 
-from . import _morvanta
+from . import _morvanta, media
 from .bounds import Box, centred, fitted, formula_size, picture_size, text_size
 from .item import (AnchorName, Color, FilePath, Fraction, Item, OwnOrColor, Points, Shape, Size,
                    Styled, Transformed, Upright, Words)
@@ -192,7 +192,10 @@ class Svg(Styled):
     """An SVG drawing fitted into a ``w`` × ``h`` box centred on (x, y).
 
     With ``color`` "" (the default) it keeps its own colours; ``reveal`` and ``draw_width`` work
-    as for formulas.
+    as for formulas. It is drawn as other viewers draw it (``faithful``): fills and strokes each
+    in their own paint, in the file's order, its text laid out and turned as the file says;
+    ``faithful=False`` draws it the engine's older way (filled outlines, upright labels). The
+    file is read when the item is made, and again when it changes on disk.
     """
 
     kind: ClassVar[str] = "svg"
@@ -203,18 +206,27 @@ class Svg(Styled):
     color: OwnOrColor = ""
     reveal: Fraction = 1.0
     draw_width: Size = 0.0
+    faithful: bool = True
+
+    def __post_init__(self) -> None:
+        media.check("faithful svg" if self.faithful else "svg", self.path)
 
     def _fill(self, record: Shape) -> None:
         record.update(text=self.path, w=self.w, h=self.h, r=self.reveal)
         record[KIND_TABLE["svg"].draw_width] = self.draw_width
         super()._fill(record)
 
+    def records(self) -> list[tuple[str, Shape]]:
+        # The engine's optional key rides beside the 21 fields of the shape.
+        return [("", dict(self.shape(), faithful=True) if self.faithful else self.shape())]
+
 
 @dataclass(eq=False)
 class Image(Transformed):
     """A PNG or JPEG centred on (x, y), fitted into ``w`` × ``h`` keeping its aspect ratio.
 
-    A side of 0 leaves that side free; both 0 draw the picture at its own pixel size.
+    A side of 0 leaves that side free; both 0 draw the picture at its own pixel size. The file
+    is read when the item is made, and again when it changes on disk.
     """
 
     kind: ClassVar[str] = "image"
@@ -222,6 +234,9 @@ class Image(Transformed):
     _: KW_ONLY
     w: Size = 0.0
     h: Size = 0.0
+
+    def __post_init__(self) -> None:
+        media.check("image", self.path)
 
     def _fill(self, record: Shape) -> None:
         record.update(text=self.path, w=self.w, h=self.h)

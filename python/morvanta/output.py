@@ -14,7 +14,7 @@ import signal
 from pathlib import Path
 from typing import TYPE_CHECKING, Any, Iterator, Sequence
 
-from . import _morvanta
+from . import _morvanta, media
 from .camera import View, map_shape
 from .item import Shape
 
@@ -236,6 +236,7 @@ def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scal
     tracks = ex._soundtrack.mixdown(ex.durations, fps, mute, burn)
     encoder()
     out = output_file(path)
+    media.refresh(recorded[0])
     try:
         with replaced_on_success(out) as temporary, \
                 tracks.finished(out, temporary) as picture:
@@ -259,6 +260,7 @@ def render_still(ex: Explanation, seconds: float, path: str | os.PathLike[str],
                          f"{ex.duration:g} s — pick a moment in that range")
     still_frame(ex.width * k * engine_scale, ex.height * k * engine_scale)
     out = output_file(path)
+    media.refresh(scenes)
     with replaced_on_success(out) as temporary:
         _morvanta.render_frame_png(scenes, cameras, rules, ex.durations, seconds, temporary,
                                    width=ex.width * k, height=ex.height * k, scale=engine_scale)

@@ -24,8 +24,21 @@ MINIMAL = {
 }
 
 
+@pytest.fixture
+def media_here(tmp_path, monkeypatch):
+    """The drawing and photo files the calls below name, in the current folder: items read
+    their files when they are made."""
+    monkeypatch.chdir(tmp_path)
+    drawing = '<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="2"/></svg>'
+    photo = (Path(__file__).parent.parent / "reconcile" / "media" / "red.jpg").read_bytes()
+    for name in ("drawing.svg", "d.svg"):
+        (tmp_path / name).write_text(drawing)
+    for name in ("photo.png", "p.png"):
+        (tmp_path / name).write_bytes(photo)
+
+
 @pytest.mark.parametrize("kind", MINIMAL)
-def test_defaults_make_complete_shapes(kind):
+def test_defaults_make_complete_shapes(kind, media_here):
     args, kwargs = MINIMAL[kind]
     ex = morvanta.Explanation()
     item = getattr(ex, kind)("it", *args, **kwargs)
@@ -61,7 +74,7 @@ def test_defaults_make_complete_shapes(kind):
     (lambda ex: ex.image("a", "p.png", w=120, scale_x=2), dict(text="p.png", w=120.0,
                                                                scale_x=2.0)),
 ], ids=["rect", "line", "polygon", "curve", "arc", "text", "formula", "svg", "image"])
-def test_item_fields_land_on_engine_fields(call, expected):
+def test_item_fields_land_on_engine_fields(call, expected, media_here):
     shape = call(morvanta.Explanation()).shape()
     assert {key: shape[key] for key in expected} == expected
 

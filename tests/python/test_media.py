@@ -1,5 +1,6 @@
 """Formula, SVG and image items drawn through the engine: reveal, own colours, labels and the
 messages a user sees when media cannot be read."""
+import os
 import shutil
 
 import pytest
@@ -46,7 +47,9 @@ def test_drawing_keeps_its_colours_and_redraws_its_labels(tmp_path):
 
 def test_reveal_fades_outlines_in_left_to_right(tmp_path):
     ex = morvanta.Explanation()
-    d = ex.svg("d", drawing_file(tmp_path), x=640, y=360, w=400, h=400, color="red", reveal=0)
+    # The engine's own mode: the label is redrawn as text, not revealed.
+    d = ex.svg("d", drawing_file(tmp_path), x=640, y=360, w=400, h=400, color="red", reveal=0,
+               faithful=False)
     ex.opening()
     d.reveal = 1
     ex.event(2)
@@ -91,27 +94,98 @@ def test_measure_formula_scales_with_size_and_reports_bad_latex():
 @pytest.mark.parametrize("name, content, message", [
     ("notes.png", b"hello", '{path} is not a PNG or a JPEG — those are the two Morvanta reads'),
     ("cut.png", b"\x89PNG\r\n\x1a\n", "could not read the image {path}: "),
-    ("missing.jpg", None, "could not read the image {path}: No such file or directory (os error 2)"),
+    ("missing.jpg", None, "the image {name!r} is not there — Morvanta looked for {absolute} "),
 ])
-def test_unreadable_images_fail_with_the_users_message(tmp_path, name, content, message):
+def test_unreadable_images_fail_where_the_author_named_them(tmp_path, name, content, message):
     path = tmp_path / name
     if content is not None:
         path.write_bytes(content)
     ex = morvanta.Explanation()
-    ex.image("photo", path, x=100, y=100)
-    ex.opening()
-    ex.event(1)
     with pytest.raises(ValueError) as failure:
-        ex.still(0.5, tmp_path / "x.png")
-    assert str(failure.value).startswith(message.format(path=f'"{path}"'))
+        ex.image("photo", str(path), x=100, y=100)
+    text = str(failure.value)
+    assert text.startswith("test_media.py:")
+    assert message.format(path=f'"{path}"', name=str(path), absolute=path) in text
 
 
-def test_drawing_with_turned_label_is_refused(tmp_path):
-    path = drawing_file(tmp_path, '<svg xmlns="http://www.w3.org/2000/svg"><rect width="9" height="9"/>'
-                                  '<g transform="rotate(90)"><text>a</text></g></svg>')
+def test_a_missing_drawing_names_the_folder_a_relative_path_starts_from(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(ValueError, match=r"^test_media\.py:\d+: the drawing 'plots/p\.svg' is "
+                                         "not there — Morvanta looked for " + str(tmp_path) +
+                                         "/plots/p.svg \(a relative path starts from the current "
+                                         "folder, " + str(tmp_path) + r"\)$"):
+        morvanta.Explanation().svg("d", "plots/p.svg")
+
+
+@pytest.mark.parametrize("text, faithful, message", [
+    # A label inside a turned group: refused by the engine's own mode only.
+    ('<svg xmlns="http://www.w3.org/2000/svg"><rect width="9" height="9"/>'
+     '<g transform="rotate(90)"><text>a</text></g></svg>', False,
+     ': this SVG turns the label "a", and Morvanta cannot draw turned text'),
+    ('<!DOCTYPE svg>\n<svg xmlns="http://www.w3.org/2000/svg"><rect width="9" height="9"/></svg>', False,
+     ': document type declarations are not allowed, found one at line 1, column 11 — '),
+    ('<!DOCTYPE svg [\n<!ENTITY big "lol">\n]>\n<svg xmlns="http://www.w3.org/2000/svg">&big;</svg>',
+     True, ': its document type declaration (line 1, column 11) defines entities of its own, '
+           'which Morvanta does not expand — remove the part in square brackets'),
+    ('<svg xmlns="http://www.w3.org/2000/svg"><rect width="9"', True,
+     ": Error parsing start element tag at line 1, column 55 — open the file in a viewer"),
+    ('<svg xmlns="http://www.w3.org/2000/svg"><text x="3" y="3">words only</text></svg>', False,
+     " has nothing visible in it"),
+])
+def test_drawing_failures_read_as_sentences_at_the_authors_line(tmp_path, text, faithful, message):
+    path = drawing_file(tmp_path, text)
+    with pytest.raises(ValueError) as failure:
+        morvanta.Explanation().svg("d", path, x=100, y=100, faithful=faithful)
+    said = str(failure.value)
+    assert said.startswith("test_media.py:") and str(path) in said and message in said
+    assert 'Svg("' not in said and "SvgText(" not in said
+
+
+PLOT = ('<?xml version="1.0"?>\n<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN"\n'
+        '  "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">\n'
+        '<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">'
+        # a card and its shadow, drawn first and offset to the right: the card lies on top
+        '<rect x="20" y="10" width="150" height="80" fill="#000080"/>'
+        '<rect x="0" y="0" width="150" height="80" fill="#ff0000" stroke="#00ff00" '
+        'stroke-width="10"/>'
+        '<text transform="rotate(-90 190 50)" x="190" y="50" font-size="16" fill="#ffff00" '
+        'text-anchor="middle">turned</text></svg>')
+
+
+def test_faithful_drawing_paints_fill_stroke_and_turned_labels_in_file_order(tmp_path):
     ex = morvanta.Explanation()
-    ex.svg("d", path, x=100, y=100)
+    # 210 × 100 units (stroke included) fitted into 420 × 420: 2 pixels a unit.
+    ex.svg("d", drawing_file(tmp_path, PLOT), x=640, y=360, w=420, h=420)
     ex.opening()
     ex.event(1)
-    with pytest.raises(ValueError, match='^"' + str(path) + '": this SVG turns the label "a"'):
-        ex.still(0.5, tmp_path / "x.png")
+    frame = still(ex, 1, tmp_path)
+    # The drawing runs from (-5, -5), the stroke band's corner, down to the shadow's y = 90.
+    ink = np.argwhere(frame.sum(axis=2) > 0)
+    (top, left), bottom = ink.min(axis=0), ink.max(axis=0)[0]
+    k = (bottom - top) / 95
+    at = lambda x, y: tuple(frame[round(top + k * (y + 5)), round(left + k * (x + 5))])
+    assert at(75, 40) == (255, 0, 0)      # the card's fill, over its shadow
+    assert at(160, 85) == (0, 0, 128)     # the shadow where the card is not
+    assert at(0, 40) == (0, 255, 0)       # the card's stroke band in its own paint
+    assert at(148, 40) == (0, 255, 0)     # the band's inner half, over the fill
+    # The turned label stands upright along x = 190: taller than wide.
+    yellow = np.argwhere((frame[..., 0] > 200) & (frame[..., 1] > 200) & (frame[..., 2] < 80))
+    height, width = yellow.max(axis=0) - yellow.min(axis=0)
+    assert height > 2 * width
+
+
+def test_a_rewritten_file_is_read_again_and_an_unchanged_one_is_not(tmp_path):
+    path = drawing_file(tmp_path, '<svg xmlns="http://www.w3.org/2000/svg"><rect width="9" '
+                                  'height="9" fill="#ff0000"/></svg>')
+    ex = morvanta.Explanation()
+    ex.svg("d", path, x=640, y=360, w=100, h=100)
+    ex.opening()
+    ex.event(1)
+    assert tuple(still(ex, 1, tmp_path)[360, 640]) == (255, 0, 0)
+    path.write_text(path.read_text().replace("#ff0000", "#0000ff"))
+    assert tuple(still(ex, 1, tmp_path)[360, 640]) == (0, 0, 255)
+    # Same size, same time stamp: the engine keeps what it read.
+    stamp = path.stat()
+    path.write_text(path.read_text().replace("#0000ff", "#00ff00"))
+    os.utime(path, ns=(stamp.st_atime_ns, stamp.st_mtime_ns))
+    assert tuple(still(ex, 1, tmp_path)[360, 640]) == (0, 0, 255)
