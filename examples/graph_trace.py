@@ -1,9 +1,9 @@
 """Shortest paths, traced by hand: a graph drawn by graphviz appears stroke by stroke, then
 Dijkstra's algorithm settles its nodes one by one, each marked with its distance from S.
 
-The drawing is examples/media/shortest_paths.svg, made with
-``dot -Tsvg:cairo examples/media/shortest_paths.dot`` (cairo writes the labels as outlines; plain ``-Tsvg``
-puts them under a transform, which Morvanta refuses to redraw).
+The drawing is examples/media/shortest_paths.svg, made with plain
+``dot -Tsvg examples/media/shortest_paths.dot -o examples/media/shortest_paths.svg``; its
+labels are drawn with Morvanta's own fonts.
 
     python3 -m morvanta render examples/graph_trace.py -o out/graph_trace.mp4
 """
@@ -12,7 +12,7 @@ from pathlib import Path
 import morvanta
 
 DRAWING = Path(__file__).parent / "media" / "shortest_paths.svg"
-W, H = 1100, 240                  # the drawing's outlines span 488 × 94 points: 1100 wide
+W, H = 1100, 240                  # the drawing spans 490 × 96 points (strokes included): 1100 wide
 CX, CY = 640, 330
 # Node centres in the drawing's points (from the .svg), and the edges with their weights.
 NODES = {"S": (25.5, 47.5), "A": (203.5, 25.5), "B": (114.5, 76.5), "C": (292.5, 25.5),
@@ -23,7 +23,7 @@ EDGES = {("S", "A"): 4, ("S", "B"): 1, ("B", "A"): 2, ("A", "C"): 1, ("B", "D"):
 
 def place(node):
     px, py = NODES[node]
-    k = W / 488
+    k = W / 490
     return CX + (px - 248) * k, CY + (py - 51) * k
 
 

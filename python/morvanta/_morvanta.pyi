@@ -7,7 +7,8 @@ Shape = Mapping[str, Any]
 """The 21 fields item, kind, x, y, x2, y2, w, h, r, color, edge, edge_w, points, text, size,
 layer, opacity, scale_x, scale_y, rotate, pivot, all required. A plain dict may also hold
 ``span`` (start, end), 0 ≤ start ≤ end ≤ 1: the window of the event over which this item
-changes, and ``motion`` (path, params): its motion path for that event, overriding the rules."""
+changes, ``motion`` (path, params): its motion path for that event, overriding the rules, and
+``faithful`` (bool): an svg item drawn as other viewers draw it."""
 
 Focus = Mapping[str, Any]
 """names (sequence of str), pad, min_size (numbers), fixed (sequence of str)."""
@@ -46,5 +47,12 @@ class _Internal(Protocol):
                       scale: SupportsFloat = 1.0) -> int:
         """Render part `part` (from 0) of `parts` contiguous runs of the frames `render` would
         write; returns the number of frames written."""
+
+    def _load_media(self, kind: str, path: str) -> None:
+        """Load `path` as an "image", "svg" or "faithful svg" into the render's cache; a
+        failure raises ValueError with the render's message."""
+
+    def _forget_media(self, path: str) -> None:
+        """Forget the loaded drawings and image of `path`: its next use reads the file again."""
 
 _internal: _Internal
