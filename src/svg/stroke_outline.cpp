@@ -116,7 +116,7 @@ std::optional<std::vector<Contour>> dashed(const std::vector<Contour>& contours,
       Point a = points[i - 1];
       const Point b = points[i];
       double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-      while (length >= left) {
+      while (length > left) {
         const double f = length > 0 ? left / length : 0;
         a = {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f};
         length -= left;
@@ -172,6 +172,10 @@ std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double wi
   try {
     ClipperLib::ClipperOffset offset(shape.miter_limit, tolerance * scale);
     for (const Contour& c : *contours) {
+      // A dash of no length shows only through its caps.
+      if (!shape.dashes.empty() && !c.closed && shape.cap == LineCap::Butt &&
+          std::all_of(c.points.begin(), c.points.end(), [&](const Point& p) { return p == c.points.front(); }))
+        continue;
       ClipperLib::Path path;
       path.reserve(c.points.size());
       for (const auto& p : c.points)
