@@ -1,5 +1,5 @@
-"""The optional shape keys `span` and `motion`: read from plain dicts only, after the 21
-fields; explanations without them draw exactly as before."""
+"""The optional shape keys `span`, `motion` and `faithful`: read from plain dicts only, after
+the 21 fields; explanations without them draw exactly as before."""
 import pytest
 
 from conftest import SHAPE_FIELDS, Recording
@@ -57,8 +57,10 @@ BAD_VALUES = [
     ("motion", ("fall",), "expected 2 values, got 1"),
     ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
     ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+    ("faithful", 1, "'int' object cannot be converted to 'bool'"),
 ]
-ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})"}
+ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
+          "faithful": "True or False"}
 
 
 @pytest.mark.parametrize("key, value, cause", BAD_VALUES)
@@ -81,3 +83,27 @@ def test_values_out_of_range_name_the_item(tmp_path, extra, message):
     with pytest.raises(ValueError) as raised:
         still(tmp_path, [[box(100.0)], [dict(box(100.0), **extra)]], 0.5)
     assert str(raised.value) == message
+
+
+# A filled and stroked square beside a label: the engine's own import keeps the fill only and
+# redraws the label upright; the faithful one adds the stroke band and draws the label as outlines.
+DRAWING = ('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="40">'
+           '<rect x="5" y="5" width="30" height="30" fill="#ff0000" stroke="#0000ff" stroke-width="6"/>'
+           '<text x="60" y="28" font-size="20" fill="#00ff00">ab</text></svg>')
+
+
+def test_faithful_drawings_differ_and_false_or_none_draw_as_without_the_key(tmp_path):
+    path = tmp_path / "d.svg"
+    path.write_text(DRAWING)
+    drawing = dict(box(640.0), item="d", kind="svg", text=str(path), w=500.0, h=500.0, color="", r=1.0)
+    scenes = [[drawing], [drawing]]
+    plain = still(tmp_path, scenes, 0.5)
+    for neutral in (None, False):
+        assert still(tmp_path, with_keys(scenes, faithful=neutral), 0.5) == plain
+    assert still(tmp_path, with_keys(scenes, faithful=True), 0.5) != plain
+    faithful = read_png(tmp_path / "still.png")[3]
+    # The stroke band around the square: 500 / 100 = 5 pixels a unit, the drawing's centre (52.5,
+    # 20) at (640, 360); the band's outer edge at x = 2 is 253 pixels left of the centre.
+    assert pixel(faithful, 1280, 640 - 250, 360) == (0, 0, 255, 255)
+    assert pixel(faithful, 1280, 640 - 175, 360) == RED
+
