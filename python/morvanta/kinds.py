@@ -11,8 +11,8 @@ from typing import ClassVar
 
 from . import _morvanta
 from .bounds import text_size
-from .item import (AnchorName, Color, FilePath, Fraction, Item, OwnOrColor, Points, Shape, Size,
-                   Styled, Transformed, Upright, Words)
+from .item import (AnchorName, Color, Drawn, FilePath, Fraction, Item, OwnOrColor, Points, Shape,
+                   Size, Styled, Transformed, Upright, Words)
 
 
 def _flat(x: float, y: float, points: Points) -> list[float]:
@@ -21,7 +21,7 @@ def _flat(x: float, y: float, points: Points) -> list[float]:
 
 
 @dataclass(eq=False)
-class Rect(Styled, Transformed):
+class Rect(Drawn, Styled, Transformed):
     """A rectangle ``w`` × ``h`` centred on (x, y), corners rounded by ``r``.
 
     >>> Rect("box", x=100, y=50, w=40, h=20, color="orange").shape()["w"]
@@ -40,7 +40,7 @@ class Rect(Styled, Transformed):
 
 
 @dataclass(eq=False)
-class Circle(Styled, Transformed):
+class Circle(Drawn, Styled, Transformed):
     """A circle of radius ``r`` centred on (x, y)."""
 
     kind: ClassVar[str] = "circle"
@@ -53,7 +53,7 @@ class Circle(Styled, Transformed):
 
 
 @dataclass(eq=False)
-class Line(Transformed):
+class Line(Drawn, Transformed):
     """A straight line from (x, y) to (x2, y2), ``width`` thick, in ``color``."""
 
     kind: ClassVar[str] = "line"
@@ -69,7 +69,7 @@ class Line(Transformed):
 
 
 @dataclass(eq=False)
-class Vertices(Styled, Transformed):
+class Vertices(Drawn, Styled, Transformed):
     """What polygons and curves share: ``points``, (dx, dy) offsets from (x, y), so that
     moving x, y moves the whole outline, and whether the outline is ``closed``."""
 
@@ -107,7 +107,7 @@ class Curve(Vertices):
 
 
 @dataclass(eq=False)
-class Arc(Styled, Transformed):
+class Arc(Drawn, Styled, Transformed):
     """Part of the outline of a ``w`` × ``h`` ellipse centred on (x, y).
 
     It runs clockwise from angle ``start`` to ``end`` (degrees, 0 at the top); with ``pie`` it

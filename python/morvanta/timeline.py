@@ -17,7 +17,7 @@ from typing import Any
 
 from ._morvanta import ease
 from .bounds import text_size
-from .camera import Camera, map_shape, view_of
+from .camera import Camera, map_flat, map_shape, view_of
 from .item import Shape
 
 Span = tuple[float, float]
@@ -32,6 +32,8 @@ FADE_OUT_MOVING: Span = (0.0, 0.25)
 SAME_PLACE = 0.5
 _PLACES = ("x", "y", "x2", "y2")
 _SIZES = ("w", "h", "r", "size")
+# Kinds the engine draws on along their outline.
+DRAWN_KINDS = frozenset({"rect", "circle", "line", "polygon", "curve", "arc"})
 
 
 @dataclass
@@ -52,6 +54,10 @@ class Snapshot:
     motions: dict[str, Motion] = field(default_factory=dict)
     # New content's recorded name -> the old content's, for content changed by that event.
     replaced: dict[str, str] = field(default_factory=dict)
+    # Recorded names drawn on from nothing, and the points (flat, stage units) items travel
+    # through, in the event into this snapshot.
+    created: set[str] = field(default_factory=set)
+    alongs: dict[str, list[float]] = field(default_factory=dict)
 
     def held(self) -> Snapshot:
         """The same picture again, with nothing of its own for the event into it."""
@@ -81,6 +87,20 @@ def _part_way(a: Shape, b: Shape, t: float) -> Shape:
     return out
 
 
+def unseen(shape: Shape) -> Shape:
+    return dict(shape, opacity=0.0)
+
+
+def undrawn(shape: Shape) -> Shape:
+    """The shape with nothing of it drawn yet: outlines not begun, formulas and drawings not
+    revealed; other kinds are only invisible."""
+    if shape["kind"] in DRAWN_KINDS:
+        return dict(shape, trace=0.0)
+    if shape["kind"] in ("formula", "svg"):
+        return dict(shape, r=0.0)
+    return unseen(shape)
+
+
 def _showing(place: Shape, content: Shape, name: str) -> Shape:
     """`place` showing the content of `content` under `name`, invisible."""
     if place["kind"] != content["kind"]:
@@ -108,12 +128,16 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
             extra[i].setdefault(name, {})["span"] = span
         for name, motion in snap.motions.items():
             extra[i].setdefault(name, {})["motion"] = motion
+        for name, points in snap.alongs.items():
+            fixed = snap.camera is not None and snap.camera.is_fixed(snap.records[name].stage)
+            extra[i].setdefault(name, {})["along"] = points if fixed else map_flat(points, views[i])
         if i == 0:
             continue
         before = snapshots[i - 1]
         for name, record in snap.records.items():  # entering: invisible in the scene before
             if name not in before.records and name not in snap.replaced:
-                ghosts[i - 1].setdefault(name, dict(framed(i - 1, record), opacity=0.0))
+                ghost = undrawn if name in snap.created else unseen
+                ghosts[i - 1].setdefault(name, ghost(framed(i - 1, record)))
         for name, record in before.records.items():  # leaving: invisible in the scene after
             if name not in snap.records and name not in snap.replaced.values():
                 ghosts[i].setdefault(name, dict(framed(i, record), opacity=0.0))
