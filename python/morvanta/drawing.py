@@ -7,12 +7,12 @@ moves an item through given points by arc length (the shape key ``along``).
 from __future__ import annotations
 
 import math
-from typing import TYPE_CHECKING, Any, Iterable, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Iterable, Sequence
 
-from .compose import Arrow, Group, Label, shift
+from .compose import Arrow, Group, shift
 from .item import Item
 from .kinds import Arc, Curve, Formula, Line, Polygon, Svg
-from .timeline import Snapshot, undrawn
+from .timeline import Snapshot, owner_in, undrawn
 
 if TYPE_CHECKING:
     from .explanation import Explanation
@@ -168,13 +168,9 @@ def catmull_rom(vertices: list[Point], closed: bool) -> list[Point]:
 def record_event(ex: Explanation, snap: Snapshot) -> None:
     """Gives the snapshot of an event what create() and along() asked for, then forgets it;
     a label travels along its item's path, kept at its own distance."""
-    stage: Mapping[str, Item] = ex._stage
     for name, record in snap.records.items():
-        owner = record.stage
-        item = stage.get(owner)
-        if owner not in ex._alongs and isinstance(item, Label):
-            owner = item.on.name
-        if owner in ex._alongs:
+        owner = owner_in(record, ex._stage, ex._alongs)
+        if owner is not None:
             points, origin = ex._alongs[owner]
             dx, dy = record.shape["x"] - origin.x, record.shape["y"] - origin.y
             snap.alongs[name] = [v for x, y in points for v in (x + dx, y + dy)]

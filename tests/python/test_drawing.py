@@ -81,7 +81,7 @@ def test_along_a_curve_keeps_the_item_on_the_curve_and_leaves_it_at_the_end(tmp_
     ex = morvanta.Explanation()
     hill = ex.curve("hill", [(0, 0), (300, -300), (600, 0)], x=340, y=500, color="grey")
     dot = ex.circle("dot", x=340, y=500, r=10, color="yellow", layer=1)
-    tag = ex.label("tag", "P", on=dot)
+    ex.label("tag", "P", on=dot)
     ex.opening()
     ex.along(dot, hill)
     ex.event(1.0)

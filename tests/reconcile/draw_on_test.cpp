@@ -72,7 +72,8 @@ TEST(DrawOn, ALineIsDrawnFromItsStartAndAnArcFromItsStartAngle) {
   arc.w = arc.h = 100;
   arc.x2 = 0;
   arc.y2 = 180;
-  const auto& segments = std::get<core::concrete::Path>(held(arc, 0.5f)[1].geometry).path.segments;
+  const auto arc_drawn = held(arc, 0.5f);
+  const auto& segments = std::get<core::concrete::Path>(arc_drawn[1].geometry).path.segments;
   const core::Vec2 end = std::get<core::Line>(segments[segments.size() - 3]).to;
   EXPECT_NEAR(end.x, 50, 0.1);  // a quarter turn clockwise from the top
   EXPECT_NEAR(end.y, 0, 0.5);
@@ -81,7 +82,8 @@ TEST(DrawOn, ALineIsDrawnFromItsStartAndAnArcFromItsStartAngle) {
 TEST(DrawOn, ACircleStartsAtItsRightmostPointAndRunsClockwise) {
   auto circle = shape("circle", "c");
   circle.r = 10;
-  const auto& segments = std::get<core::concrete::Path>(held(circle, 0.25f)[1].geometry).path.segments;
+  const auto quarter = held(circle, 0.25f);
+  const auto& segments = std::get<core::concrete::Path>(quarter[1].geometry).path.segments;
   EXPECT_EQ(std::get<core::Move>(segments.front()).to, (core::Vec2{10, 0}));
   const core::Vec2 end = std::get<core::Line>(segments[segments.size() - 3]).to;
   EXPECT_NEAR(end.x, 0, 0.05);
