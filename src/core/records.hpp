@@ -22,8 +22,9 @@ struct Motion {
   friend bool operator==(const Motion&, const Motion&) = default;
 };
 
-// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`
-// and `motion` are optional and shape only the transition into the scene that holds them.
+// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
+// `motion` and `along` are optional and shape only the transition into the scene that holds
+// them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1 when absent.
 struct Shape {
   std::string item;
   std::string kind;
@@ -48,6 +49,8 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<float> trace;
+  std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
   // An svg item drawn as other viewers draw it: fills and strokes each in their own paint, in
   // paint order, labels laid out from the same tree.
   std::optional<bool> faithful;

@@ -115,6 +115,7 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
         value, [&](PyObject* v) { return read(v, motion.path); },
         [&](PyObject* v) { return read_params(v, motion.params); });
   };
+  const auto read_value = [](PyObject* value, auto& field) { return read(value, field); };
   const auto read_flag = [](PyObject* value, bool& flag) {
     if (!PyBool_Check(value)) return raise_cannot_convert(value, "bool");
     flag = value == Py_True;
@@ -124,6 +125,9 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
                        read_span) &&
          read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
                        read_motion) &&
+         read_optional(mapping, state.trace_key, "trace", out, "a number from 0 to 1", out.trace, read_value) &&
+         read_optional(mapping, state.along_key, "along", out, "a flat list of numbers x0, y0, x1, y1, …", out.along,
+                       read_value) &&
          read_optional(mapping, state.faithful_key, "faithful", out, "True or False", out.faithful, read_flag);
 }
 
