@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t max_points = 20'000'000;
 constexpr int max_pieces = 64;  // line pieces per curve
-constexpr std::size_t max_dashes = 1'000'000;
+constexpr std::size_t max_dashes = 10'000;  // more draw the stroke solid: offsetting each is slow
 
 struct Contour {
   std::vector<std::array<double, 2>> points;
@@ -160,8 +160,7 @@ std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double wi
   auto contours = flatten(geometry, tolerance);
   if (!contours) return std::nullopt;
   if (!shape.dashes.empty()) {
-    contours = dashed(*contours, shape.dashes, shape.dash_offset);
-    if (!contours) return std::nullopt;
+    if (auto dashes = dashed(*contours, shape.dashes, shape.dash_offset)) contours = std::move(dashes);
   }
   double extent = width;
   for (const Contour& c : *contours)
