@@ -3,8 +3,11 @@
 //
 //   build/bench/svg/svg_bench                     # the corpus of tests/svg and the 1 MB scatter
 //   build/bench/svg/svg_bench FILE...
+//   build/bench/svg/svg_bench --faithful [FILE...]  # the faithful import instead
 //
-// Ours is import_svg followed by import_svg_text, as a drawing is loaded, best of several runs.
+// Ours is import_svg followed by import_svg_text, as a drawing is loaded, best of several runs;
+// with --faithful, import_svg_faithful with labels measured at a fixed width per byte (drawing
+// their glyph outlines is the text engine's cached work, not the import's).
 // rsvg-convert runs as a process writing a PNG; its CPU time is shown whole and without the
 // cost of starting it (measured on an empty drawing).
 #include <spawn.h>
@@ -40,15 +43,23 @@ std::string read(const std::filesystem::path& path) {
 }
 
 // Best CPU time of one import, over enough runs to fill a tenth of a second.
-double ours(const std::string& text) {
+double ours(const std::string& text, bool faithful) {
+  const morvanta::svg::TextMeasure measure = [](std::string_view label, float size, bool) {
+    return 0.6f * size * static_cast<float>(label.size());
+  };
   double best = 1e9, spent = 0;
   for (int run = 0; run < 1000 && (run < 3 || spent < 0.1); ++run) {
     const double start = thread_seconds();
-    const auto paths = morvanta::svg::import_svg(text);
-    const auto labels = morvanta::svg::import_svg_text(text);
+    bool imported = true;
+    if (faithful) {
+      imported = morvanta::svg::import_svg_faithful(text, measure).has_value();
+    } else {
+      imported = morvanta::svg::import_svg(text).has_value();
+      const auto labels = morvanta::svg::import_svg_text(text);
+    }
     const double took = thread_seconds() - start;
     best = std::min(best, took), spent += took;
-    if (!paths) return -1;
+    if (!imported) return -1;
   }
   return best;
 }
@@ -78,7 +89,14 @@ double rsvg(const std::filesystem::path& file, const std::filesystem::path& png)
 int main(int argc, char** argv) {
   const std::filesystem::path root = MORVANTA_SOURCE_DIR;
   std::vector<std::filesystem::path> files;
-  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+  bool faithful = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--faithful") {
+      faithful = true;
+    } else {
+      files.emplace_back(argv[i]);
+    }
+  }
   if (files.empty()) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "tests/svg"))
       if (entry.path().extension() == ".svg") files.push_back(entry.path());
@@ -95,7 +113,7 @@ int main(int argc, char** argv) {
   double total_ours = 0, total_rsvg = 0, total_net = 0;
   for (const auto& file : files) {
     const std::string text = read(file);
-    const double a = ours(text), b = rsvg(file, png);
+    const double a = ours(text, faithful), b = rsvg(file, png);
     const double net = std::max(b - startup, 0.0);
     const std::string name = std::filesystem::relative(file, root).string();
     if (a < 0 || b < 0) {

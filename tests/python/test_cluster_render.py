@@ -184,7 +184,8 @@ def test_interrupting_cancels_the_clusters_tasks(tmp_path, client):
 def test_files_travel_with_the_task(tmp_path, monkeypatch):
     """A worker without the script's folder reads its pictures from the task itself."""
     picture = tmp_path / "pic.svg"
-    picture.write_bytes(b"<svg/>")
+    drawing = b'<svg xmlns="http://www.w3.org/2000/svg"><rect width="2" height="2"/></svg>'
+    picture.write_bytes(drawing)
     explanation = morvanta.Explanation(160, 90)
     explanation.svg("drawing", picture)
     explanation.svg("again", picture)
@@ -203,7 +204,7 @@ def test_files_travel_with_the_task(tmp_path, monkeypatch):
     with pytest.raises(ValueError) as failed:
         cluster_render.render_part(job, 0, 1)
     assert len(set(seen)) == 1 and Path(seen[0]).name == "pic.svg"
-    assert Path(seen[0]).read_bytes() == b"<svg/>"
+    assert Path(seen[0]).read_bytes() == drawing
     # Messages name the file as the script did.
     assert str(failed.value) == f"cannot read {picture}"
 
