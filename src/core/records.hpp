@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace morvanta::core {
@@ -22,8 +23,16 @@ struct Motion {
   friend bool operator==(const Motion&, const Motion&) = default;
 };
 
-// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`
-// and `motion` are optional and shape only the transition into the scene that holds them.
+// A formula that turns into this one over the transition into the scene that holds it.
+struct Morph {
+  std::string from;  // the earlier scene's item whose glyphs travel; empty: this item's own
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // (earlier glyph, later glyph), paired by hand
+  friend bool operator==(const Morph&, const Morph&) = default;
+};
+
+// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
+// `motion` and `morph` are optional and shape only the transition into the scene that holds
+// them; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for.
 struct Shape {
   std::string item;
   std::string kind;
@@ -48,6 +57,8 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<Morph> morph;
+  bool own_colors = false;
   friend bool operator==(const Shape&, const Shape&) = default;
 };
 

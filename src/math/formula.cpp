@@ -7,12 +7,16 @@
 
 namespace morvanta::math {
 
-std::expected<core::GlyphBlock, FormulaError> formula(std::string_view latex, core::Color colour) {
+std::expected<std::vector<SvgPath>, FormulaError> formula_paths(std::string_view latex) {
   auto markup = latex_to_typst(latex);
   if (!markup) return std::unexpected(FormulaError{formula_error::LatexConvert{std::move(markup.error())}});
   auto svg = typst_compile(typst_document(*markup));
   if (!svg) return std::unexpected(std::move(svg.error()));
-  auto paths = import_svg(*svg);
+  return import_svg(*svg);
+}
+
+std::expected<core::GlyphBlock, FormulaError> formula(std::string_view latex, core::Color colour) {
+  auto paths = formula_paths(latex);
   if (!paths) return std::unexpected(std::move(paths.error()));
   std::vector<core::PathNode> glyphs;
   glyphs.reserve(paths->size());

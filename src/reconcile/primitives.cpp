@@ -27,8 +27,10 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
                                     const std::vector<core::MotionRule>& rules) {
   const core::Shape& from = from_item.shape;
   const core::Shape& to = to_item.shape;
-  auto pos = to.motion ? own_motion_path(*to.motion, to.item, anchor_of(from_item), anchor_of(to_item))
-                       : motion_path(rules, to.item, anchor_of(from_item), anchor_of(to_item));
+  Route route = [&rules, &to](Vec2 a, Vec2 b) {
+    return to.motion ? own_motion_path(*to.motion, to.item, a, b) : motion_path(rules, to.item, a, b);
+  };
+  auto pos = route(anchor_of(from_item), anchor_of(to_item));
   if (!pos) return std::unexpected(std::move(pos.error()));
   auto from_style = style(from, from_item.kind);
   if (!from_style) return std::unexpected(std::move(from_style.error()));
@@ -43,6 +45,7 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
       core::tween<Vec2>(Vec2{from.scale_x, from.scale_y}, Vec2{to.scale_x, to.scale_y}),
       core::tween<float>(from.rotate, to.rotate),
       *pivot,
+      std::move(route),
   };
 }
 
@@ -71,11 +74,14 @@ core::Result<std::vector<core::Primitive>> primitives(const Item& from, const It
   if (!item) return std::unexpected(std::move(item.error()));
   auto out = std::visit(
       [&](const auto& kind) -> core::Result<std::vector<core::Primitive>> {
+        using K = std::decay_t<decltype(kind)>;
         if constexpr (requires { geometry(kind, from.shape, to.shape); }) {
           std::vector<core::Primitive> plain;
           plain.emplace_back(geometry(kind, from.shape, to.shape));
           apply(plain.back(), *item);
           return plain;
+        } else if constexpr (std::is_same_v<K, kind::Formula>) {
+          return media_primitives(kind, std::get<kind::Formula>(to.kind), from.shape, to.shape, *item);
         } else {
           return media_primitives(kind, from.shape, to.shape, *item);
         }
