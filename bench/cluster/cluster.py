@@ -32,6 +32,7 @@ import distributed
 
 import morvanta
 from morvanta import distributed as cluster_render
+from morvanta.output import video_arguments
 from morvanta.script import load_explanation
 
 COLOURS = ["#ff8c00", "#008080", "#dc143c", "#ffd700", "#ee82ee", "#32cd32"]
@@ -122,7 +123,7 @@ def main():
     # (b) the join alone: the 60 s video rendered in 2 and in 10 parts, joined again.
     for parts in (2, 10):
         chunks = []
-        recorded, settings = minute._video_arguments(30, 1)
+        recorded, settings = video_arguments(minute, 30, 1)
         for part in range(parts):
             chunk = work / f"chunk{parts}-{part:04d}.mp4"
             count = morvanta._morvanta._internal._render_range(*recorded, str(chunk), part, parts,

@@ -26,12 +26,13 @@ from ._version import __version__
 from .cli import main
 from .colors import resolve_color
 from .compose import Arrow, Group, Label
-from .explanation import MOTION_PATHS, Explanation
+from .explanation import Explanation
 from .item import Item, Shape
 from .kinds import (Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text,
                     measure_formula)
 from .layout import align, arrange, next_to
 from .output import ExportError
+from .timeline import MOTION_PATHS
 
 __all__ = [
     "Explanation", "Item", "Shape", "MOTION_PATHS",

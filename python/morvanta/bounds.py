@@ -1,5 +1,5 @@
-"""Where a recorded shape lies: the box the camera frames and layout aligns, per kind, with the
-engine's own text measurements.
+"""Boxes, and the engine's own measurements of text, formulas and pictures, from which the
+table of kinds (`kinds.KIND_TABLE`) says where each recorded shape lies.
 """
 from __future__ import annotations
 
@@ -8,7 +8,6 @@ import struct
 from typing import Iterable, NamedTuple
 
 from . import _morvanta
-from .item import Shape
 
 
 class Box(NamedTuple):
@@ -91,26 +90,3 @@ def fitted(pw: float, ph: float, w: float, h: float) -> tuple[float, float]:
         return pw, ph
     k = min(w / pw if w > 0 else float("inf"), h / ph if h > 0 else float("inf"))
     return pw * k, ph * k
-
-
-def box_of(shape: Shape) -> Box:
-    """The box the engine's camera would frame for this shape."""
-    kind, x, y = shape["kind"], shape["x"], shape["y"]
-    if kind == "text":
-        return centred(x, y, *text_size(shape["text"], shape["size"]))
-    if kind == "line":
-        return Box(min(x, shape["x2"]), min(y, shape["y2"]), max(x, shape["x2"]),
-                   max(y, shape["y2"]))
-    if kind in ("polygon", "curve"):
-        points = shape["points"]
-        xs, ys = points[0:len(points) - len(points) % 2:2], points[1::2]
-        return Box(min(xs), min(ys), max(xs), max(ys)) if xs and ys else Box(x, y, x, y)
-    if kind == "circle":
-        return centred(x, y, 2 * shape["r"], 2 * shape["r"])
-    if kind == "formula":
-        size = formula_size(shape["text"], shape["size"])
-        return centred(x, y, *size) if size else Box(x, y, x, y)
-    if kind == "image":
-        pixels = picture_size(shape["text"])
-        return centred(x, y, *fitted(*pixels, shape["w"], shape["h"])) if pixels else Box(x, y, x, y)
-    return centred(x, y, shape["w"], shape["h"])  # rect, arc and svg (its box bounds the drawing)

@@ -7,12 +7,10 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import Iterable
 
-from .bounds import Box, box_of, union_of
+from .bounds import Box, union_of
 from .item import Shape
+from .kinds import KIND_TABLE, box_of
 
-# Kinds whose x2, y2 are angles, and kinds whose r is a reveal fraction rather than a length.
-_ANGLE_KINDS = frozenset({"arc"})
-_FRACTION_KINDS = frozenset({"formula", "svg"})
 # Room kept between the framed items and a fixed item.
 FIXED_MARGIN = 12.0
 
@@ -49,15 +47,13 @@ IDENTITY = View()
 def map_shape(shape: Shape, view: View, outlines: bool = False) -> Shape:
     """The shape with its points and lengths carried through the view; outline widths only
     when `outlines` (the camera keeps them, drawing smaller shrinks them)."""
-    k, kind = view.zoom, shape["kind"]
+    k, fields = view.zoom, KIND_TABLE[shape["kind"]]
     out = dict(shape)
     out["x"], out["y"] = view.point(shape["x"], shape["y"])
-    for key in ("w", "h", "size") + (("edge_w",) if outlines else ()):
+    for key in fields.lengths | ({"edge_w"} if outlines else set()):
         out[key] = shape[key] * k
-    if kind not in _ANGLE_KINDS:
+    if not fields.angles:
         out["x2"], out["y2"] = view.point(shape["x2"], shape["y2"])
-    if kind not in _FRACTION_KINDS:
-        out["r"] = shape["r"] * k
     points = shape["points"]
     out["points"] = [value * k + (view.dx if i % 2 == 0 else view.dy)
                      for i, value in enumerate(points)]

@@ -8,9 +8,9 @@ import math
 from dataclasses import KW_ONLY, dataclass
 from typing import Any, ClassVar, Iterable, Sequence, Union
 
-from .bounds import Box, box_of, text_size, union_of
-from .item import Color, Fraction, Item, Shape, Size, Words, _number, check_name
-from .kinds import Arc, Line, Polygon, Text, Vertices
+from .bounds import Box, text_size, union_of
+from .item import Color, Fraction, Item, Shape, Size, Words, _number, blank_shape, check_name
+from .kinds import KIND_TABLE, Arc, Circle, Line, Polygon, Text, Vertices, box_of
 
 Point = tuple[float, float]
 End = Union[Item, Point]
@@ -63,7 +63,7 @@ def resize(item: Item, cx: float, cy: float, k: float) -> None:
     if isinstance(item, Vertices):
         item.points = [(dx * k, dy * k) for dx, dy in item.points]
     for size in ("w", "h", "r", "size", "width"):
-        if hasattr(item, size) and not (size == "r" and item.kind in ("formula", "svg")):
+        if hasattr(item, size) and (size != "r" or "r" in KIND_TABLE[item.kind].lengths):
             setattr(item, size, getattr(item, size) * k)
 
 
@@ -188,7 +188,6 @@ def _owner_opacity(*items: Any) -> float:
 
 def _exit_point(item: Item, toward: Point, gap: float) -> Point:
     """Where the ray from the item's centre towards `toward` leaves its outline, plus `gap`."""
-    shape = item.records()[0][1]
     box = item_box(item)
     cx, cy = box.center
     dx, dy = toward[0] - cx, toward[1] - cy
@@ -196,8 +195,8 @@ def _exit_point(item: Item, toward: Point, gap: float) -> Point:
     if length == 0:
         return cx, cy
     ux, uy = dx / length, dy / length
-    if shape["kind"] == "circle":
-        reach = shape["r"]
+    if isinstance(item, Circle):
+        reach = item.r
     else:
         hw, hh = box.width / 2, box.height / 2
         reach = min(hw / abs(ux) if ux else math.inf, hh / abs(uy) if uy else math.inf)
@@ -360,11 +359,9 @@ class Label(Item):
         opacity = style.opacity * self._on.opacity
         layer = max(style.layer, self._on.layer + 1)
         margin = style.size * 0.3
-        plate = {"item": self.name, "kind": "rect", "x": x, "y": y, "x2": 0.0, "y2": 0.0,
-                 "w": width + 2 * margin, "h": height + margin, "r": (height + margin) / 2,
-                 "color": style.pill, "edge": "white", "edge_w": 0.0, "points": [],
-                 "text": "", "size": 0.0, "layer": layer, "opacity": opacity, "scale_x": 1.0,
-                 "scale_y": 1.0, "rotate": 0.0, "pivot": "center"}
+        plate = blank_shape(self.name, "rect")
+        plate.update(x=x, y=y, w=width + 2 * margin, h=height + margin, r=(height + margin) / 2,
+                     color=style.pill, size=0.0, layer=layer, opacity=opacity)
         words = Text(self.name, style.text, x=x, y=y, size=style.size, color=style.color,
                      opacity=opacity, layer=layer).shape()
         # The plate's name sorts before the text's, so it is drawn under it.

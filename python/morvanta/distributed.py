@@ -26,15 +26,14 @@ from typing import TYPE_CHECKING, Any, Callable, Iterator, Sequence
 
 from . import _morvanta
 from .explanation import Explanation
-from .output import encoder, message_of, output_file, video_file
+from .kinds import media_file
+from .output import encoder, export_error, message_of, output_file, video_arguments, video_file
 from .progress import file_size
 from .script import ScriptError, load_explanation
 
 MISSING_DASK = ("rendering on a cluster needs Dask's distributed package, which is not "
                 "installed — install it (Debian: apt-get install python3-distributed)")
 CONNECT_TIMEOUT = "30s"  # under load a scheduler can take this long to answer
-# Kinds whose `text` field names a file the engine reads.
-MEDIA_KINDS = frozenset({"image", "svg"})
 
 Report = Callable[[str], None]
 
@@ -84,13 +83,13 @@ class VideoJob:
     @classmethod
     def of(cls, name: str, explanation: Explanation, fps: float, scale: float) -> VideoJob:
         """The job for ``explanation``, after the checks a local render makes first."""
-        recorded, settings = explanation._video_arguments(fps, scale)
+        recorded, settings = video_arguments(explanation, fps, scale)
         media: dict[str, bytes] = {}
         unreadable: set[str] = set()
         for scene in recorded[0]:
             for shape in scene:
-                path = shape["text"]
-                if shape["kind"] not in MEDIA_KINDS or path in media or path in unreadable:
+                path = media_file(shape)
+                if path is None or path in media or path in unreadable:
                     continue
                 try:
                     media[path] = Path(path).read_bytes()
@@ -131,7 +130,7 @@ def render_part(job: VideoJob, part: int, parts: int) -> tuple[int, bytes]:
     scenes, *rest = job.recorded
     if local:
         scenes = [[{**shape, "text": local[shape["text"]]}
-                   if shape["kind"] in MEDIA_KINDS and shape["text"] in local else shape
+                   if media_file(shape) in local else shape
                    for shape in scene]
                   for scene in scenes]
     encoder()  # a worker without ffmpeg says so before any work
@@ -144,7 +143,9 @@ def render_part(job: VideoJob, part: int, parts: int) -> tuple[int, bytes]:
             text = str(error)
             for path, copy in local.items():
                 text = text.replace(copy, path)  # the file as the script named it
-            raise ValueError(text) from None
+            plain = ValueError(text)
+            # An encoder failure reads as it would in a local render.
+            raise export_error(plain, "the segment's video") or plain from None
         return frames, Path(out).read_bytes() if frames else b""
 
 

@@ -13,16 +13,13 @@ from .blame import where
 from .bounds import union_of
 from .camera import Camera
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
-from .item import GENERATION_MARK, Item, Shape, field_names
+from .item import Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
-from .output import (Focus, Rule, encoder, even_frame, export_error, output_file, positive,
-                     replaced_on_success, shrink, still_frame, video_file)
-from .timeline import Motion, Record, Snapshot, Span, engine_scenes
+from .output import Focus, Rule, positive, render_still, render_video
+from .timeline import (Motion, Recorder, Snapshot, apply_to_records, checked_motion, checked_span,
+                       engine_scenes, stagger_spans)
 
-MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
-# The parameters each motion path reads.
-PATH_PARAMS = {"straight": (), "linear": (), "fall": (), "lift_carry_drop": ("clearance",)}
 # A turn plays as steps of at most this many degrees, so the turning items stay rigid.
 TURN_STEP = 15.0
 
@@ -36,37 +33,6 @@ def _name_of(value: str | Item) -> str:
     if not isinstance(value, str):
         raise TypeError(f"expected an item or an item name, not {type(value).__name__}")
     return value
-
-
-def _motion(path: str, params: Mapping[str, object]) -> Motion:
-    """A checked (path, params) pair: known path, numeric parameters that path reads."""
-    if path not in MOTION_PATHS:
-        raise ValueError(f"unknown motion path {path!r} — use "
-                         f"{', '.join(repr(p) for p in MOTION_PATHS)}")
-    values = {}
-    for key, value in params.items():
-        if key not in PATH_PARAMS[path]:
-            takes = PATH_PARAMS[path]
-            raise TypeError(f"motion path {path!r} takes "
-                            f"{'only ' + ', '.join(map(repr, takes)) if takes else 'no parameters'}"
-                            f", not {key!r}")
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
-            raise TypeError(f"motion parameter {key!r} must be a number, not "
-                            f"{type(value).__name__}")
-        values[key] = float(value)
-    return path, values
-
-
-def _span(owner: str, value: object) -> Span:
-    try:
-        start, end = (float(v) for v in value)  # type: ignore[union-attr]
-    except (TypeError, ValueError):
-        raise TypeError(f"{owner} must be a pair (start, end) of fractions of the event, not "
-                        f"{value!r}") from None
-    if not 0 <= start <= end <= 1:
-        raise ValueError(f"{owner} is ({start:g}, {end:g}) — give fractions of the event with "
-                         "0 ≤ start ≤ end ≤ 1, e.g. (0, 0.5) for its first half")
-    return start, end
 
 
 def ease(t: float) -> float:
@@ -101,9 +67,7 @@ class Explanation:
         self._snapshots: list[Snapshot] = []
         self._durations: list[float] = []
         self._routes: dict[str, Motion] = {}
-        # Per item part: the content generation, and (kind, content, recorded name) last recorded.
-        self._generation: dict[str, int] = {}
-        self._last: dict[str, tuple[str, str, str]] = {}
+        self._recorder = Recorder()
 
     def __repr__(self) -> str:
         return (f"Explanation({self._width:g} × {self._height:g}, {len(self._stage)} items on "
@@ -271,13 +235,13 @@ class Explanation:
         >>> ex.rules
         [('box*', 'lift_carry_drop', {'clearance': 60.0})]
         """
-        path, values = _motion(path, params)
+        path, values = checked_motion(path, params)
         self._rules.append((_name_of(pattern), path, values))
 
     def route(self, item: str | Item | Group, path: str, **params: float) -> None:
         """The motion path of ``item`` (and what follows it) in the next event only,
         whatever the rules say."""
-        motion = _motion(path, params)
+        motion = checked_motion(path, params)
         for name in self._names(item, "route"):
             self._routes[name] = motion
 
@@ -327,7 +291,7 @@ class Explanation:
         if self._snapshots:
             raise RuntimeError("the opening scene is already recorded — record each later "
                                "step with event(seconds)")
-        self._snapshots.append(self._snapshot())
+        self._snapshots.append(self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot()))
 
     def event(self, duration: float, stagger: float = 0.0,
               spans: Mapping[str | Item | Group, tuple[float, float]] | None = None) -> None:
@@ -340,22 +304,22 @@ class Explanation:
         """
         duration = self._duration(duration)
         stagger = self._stagger("stagger", stagger, duration)
-        own = {name: _span(f"spans[{name!r}]", value) for key, value in (spans or {}).items()
+        own = {name: checked_span(f"spans[{name!r}]", value) for key, value in (spans or {}).items()
                for name in self._names(key, "event(spans=...)")}
-        snap = self._snapshot()
+        snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot())
         before = self._snapshots[-1]
         if stagger:
             entering = [n for n, r in snap.records.items()
                         if n not in before.records and n not in snap.replaced]
-            self._stagger_spans(snap, [[n] for n in entering], stagger, duration)
+            stagger_spans(snap, [[n] for n in entering], stagger, duration)
         for group in self._groups.values():
             if group.stagger:
                 changed = [[n for n, r in snap.records.items() if r.stage == item.name and
                             (n not in before.records or before.records[n].shape != r.shape)]
                            for item in group.items]
-                self._stagger_spans(snap, [c for c in changed if c], group.stagger, duration)
-        self._apply(snap, own, snap.spans)
-        self._apply(snap, self._routes, snap.motions)
+                stagger_spans(snap, [c for c in changed if c], group.stagger, duration)
+        apply_to_records(snap, self._stage, own, snap.spans)
+        apply_to_records(snap, self._stage, self._routes, snap.motions)
         self._routes = {}
         self._snapshots.append(snap)
         self._durations.append(duration)
@@ -382,7 +346,7 @@ class Explanation:
         members |= {n for n, i in self._stage.items() if self._follows(i, members)}
         for step in range(1, steps + 1):
             group.rotate = start + degrees * ease(step / steps)
-            snap = self._snapshot(members if step > 1 else None)
+            snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot(), members if step > 1 else None)
             snap.motions = {n: ("linear", {}) for n, r in snap.records.items() if r.stage in members}
             self._snapshots.append(snap)
             self._durations.append(duration / steps)
@@ -402,64 +366,8 @@ class Explanation:
             raise ValueError(f"{what} is a delay in seconds ≥ 0, not {value!r}")
         return float(value)
 
-    @staticmethod
-    def _stagger_spans(snap: Snapshot, batches: list[list[str]], stagger: float,
-                       duration: float) -> None:
-        """One window per batch, each starting `stagger` seconds after the one before, all of
-        one length and the last ending with the event."""
-        if len(batches) < 2 or duration <= 0:
-            return
-        step = stagger / duration
-        length = 1.0 - step * (len(batches) - 1)
-        if length <= 0.05:
-            raise ValueError(f"{len(batches)} items {stagger:g} s apart do not fit in an event "
-                             f"of {duration:g} s — shorten the stagger to at most "
-                             f"{duration * 0.95 / (len(batches) - 1):.3g} s or lengthen the event")
-        for k, batch in enumerate(batches):
-            for name in batch:
-                snap.spans.setdefault(name, (k * step, k * step + length))
-
-    def _apply(self, snap: Snapshot, by_stage: Mapping[str, Any], out: dict[str, Any]) -> None:
-        """Gives each recorded shape the value of its item, or of the item it follows."""
-        for name, record in snap.records.items():
-            item = self._stage.get(record.stage)
-            owner = record.stage
-            if owner not in by_stage and isinstance(item, Label):
-                owner = item.on.name
-            if owner in by_stage:
-                out[name] = by_stage[owner]
-
-    def _snapshot(self, fresh: set[str] | None = None) -> Snapshot:
-        """The stage as records; with `fresh`, only those items are read again and the rest
-        is held as last recorded."""
-        last = self._snapshots[-1] if self._snapshots else None
-        records: dict[str, Record] = {}
-        replaced: dict[str, str] = {}
-        recorded: dict[str, tuple[str, str, str]] = dict(self._last) if fresh is not None else {}
-        for item in self._stage.values():
-            if fresh is not None and item.name not in fresh and last is not None:
-                records.update({n: r for n, r in last.records.items() if r.stage == item.name})
-                continue
-            for suffix, shape in item.records():
-                part = f"{item.name}{GENERATION_MARK}{suffix}" if suffix else item.name
-                kind, content = shape["kind"], shape["text"]
-                generation = self._generation.get(part, 0)
-                previous = self._last.get(part)
-                # The engine shows an item's earlier content for a whole transition; a new name
-                # for new content lets the old fade out and the new fade in during this event.
-                if previous is not None and previous[:2] != (kind, content):
-                    generation += 1
-                    replaced[f"{part}{GENERATION_MARK}{generation}"] = previous[2]
-                self._generation[part] = generation
-                if generation:
-                    shape["item"] = f"{part}{GENERATION_MARK}{generation}"
-                else:
-                    shape["item"] = part
-                recorded[part] = (kind, content, shape["item"])
-                records[shape["item"]] = Record(shape, item.name, part)
-        self._last = recorded
-        replaced = {new: old for new, old in replaced.items() if new in records}
-        return Snapshot(records, self._camera, replaced=replaced)
+    def _last_snapshot(self) -> Snapshot | None:
+        return self._snapshots[-1] if self._snapshots else None
 
     # What was recorded ------------------------------------------------------------------------
 
@@ -492,17 +400,6 @@ class Explanation:
 
     # Output -----------------------------------------------------------------------------------
 
-    def _drawn(self, scale: float) -> tuple[list[list[Shape]], list[Focus | None], list[Rule],
-                                            float, float]:
-        """Arguments for the engine: scenes, cameras, rules, size factor, engine scale."""
-        if not self._durations:
-            raise RuntimeError("nothing to render yet — record the opening scene with "
-                               "opening(), then at least one event(seconds)")
-        scenes, cameras = self.scenes, self.cameras
-        if scale < 1:
-            return *shrink(scenes, cameras, self._rules, scale), scale, 1.0
-        return scenes, cameras, self._rules, 1.0, scale
-
     def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1) -> Path:
         """Renders the explanation to an H.264 video at ``path`` through ``ffmpeg``.
 
@@ -513,30 +410,7 @@ class Explanation:
         The video is written under a temporary name next to ``path`` and takes its place only
         once complete: a failed or interrupted (Ctrl-C) render leaves an earlier file untouched.
         """
-        fps, scale = positive("fps", fps), positive("scale", scale)
-        video_file(path)
-        recorded, settings = self._video_arguments(fps, scale)
-        encoder()
-        out = output_file(path)
-        try:
-            with replaced_on_success(out) as temporary:
-                _morvanta.render(*recorded, temporary, **settings)
-        except ValueError as error:
-            if (plain := export_error(error, out)) is None:
-                raise
-            raise plain from error
-        return Path(out)
-
-    def _video_arguments(self, fps: float, scale: float
-                         ) -> tuple[tuple[Any, ...], dict[str, float]]:
-        """The engine's video arguments, after the checks a render makes first: the recorded
-        scenes, cameras, rules and durations (the arguments before the output), and the
-        frame size, rate and scale (the keywords after it)."""
-        fps, scale = positive("fps", fps), positive("scale", scale)
-        scenes, cameras, rules, k, engine_scale = self._drawn(scale)
-        even_frame(self._width * k * engine_scale, self._height * k * engine_scale)
-        return ((scenes, cameras, rules, self._durations),
-                dict(width=self._width * k, height=self._height * k, fps=fps, scale=engine_scale))
+        return render_video(self, path, fps, scale)
 
     def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS) -> Preview:
         """A small rendering to watch in a notebook: as a cell's last line it plays inline.
@@ -553,17 +427,4 @@ class Explanation:
         """Writes the frame at ``seconds`` into the video as a PNG at ``path``; returns it.
 
         Like `render`, it writes a temporary file and moves it into place once complete."""
-        scale = positive("scale", scale)
-        scenes, cameras, rules, k, engine_scale = self._drawn(scale)
-        # The end is the engine's single-precision sum of the events: allow for its rounding.
-        if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or \
-                not 0 <= seconds <= self.duration * (1 + 1e-6):
-            raise ValueError(f"{seconds!r} s is outside the video, which runs from 0 to "
-                             f"{self.duration:g} s — pick a moment in that range")
-        still_frame(self._width * k * engine_scale, self._height * k * engine_scale)
-        out = output_file(path)
-        with replaced_on_success(out) as temporary:
-            _morvanta.render_frame_png(scenes, cameras, rules, self._durations, seconds, temporary,
-                                       width=self._width * k, height=self._height * k,
-                                       scale=engine_scale)
-        return Path(out)
+        return render_still(self, seconds, path, scale)

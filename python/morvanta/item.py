@@ -20,9 +20,19 @@ Points: TypeAlias = tuple[tuple[float, float], ...]
 Shape: TypeAlias = dict[str, Any]
 """One item in one scene, as the engine reads it: the 21 fields below, in this order."""
 
-SHAPE_FIELDS = ("item", "kind", "x", "y", "x2", "y2", "w", "h", "r", "color", "edge", "edge_w",
-                "points", "text", "size", "layer", "opacity", "scale_x", "scale_y", "rotate",
-                "pivot")
+# Each field after item and kind, at the value that leaves it without effect.
+NEUTRAL: dict[str, Any] = {
+    "x": 0.0, "y": 0.0, "x2": 0.0, "y2": 0.0, "w": 0.0, "h": 0.0, "r": 0.0, "color": "white",
+    "edge": "white", "edge_w": 0.0, "points": [], "text": "", "size": 24.0, "layer": 0,
+    "opacity": 1.0, "scale_x": 1.0, "scale_y": 1.0, "rotate": 0.0, "pivot": "center",
+}
+SHAPE_FIELDS = ("item", "kind", *NEUTRAL)
+
+
+def blank_shape(name: str, kind: str) -> Shape:
+    """A shape record of `kind` with every other field neutral."""
+    return {"item": name, "kind": kind, **NEUTRAL, "points": []}
+
 
 # Names that the recording step derives for an item whose content changes carry this mark.
 GENERATION_MARK = "~"
@@ -205,12 +215,8 @@ class Item:
         >>> Circle("dot", x=10, r=5).shape()["r"]
         5.0
         """
-        record: Shape = {
-            "item": self.name, "kind": self.kind, "x": self.x, "y": self.y, "x2": 0.0, "y2": 0.0,
-            "w": 0.0, "h": 0.0, "r": 0.0, "color": "white", "edge": "white", "edge_w": 0.0,
-            "points": [], "text": "", "size": 24.0, "layer": self.layer, "opacity": self.opacity,
-            "scale_x": 1.0, "scale_y": 1.0, "rotate": 0.0, "pivot": "center",
-        }
+        record = blank_shape(self.name, self.kind)
+        record.update(x=self.x, y=self.y, layer=self.layer, opacity=self.opacity)
         self._fill(record)
         return record
 

@@ -7,10 +7,10 @@ are degrees, clockwise on screen. The frame's background is black, so shapes def
 from __future__ import annotations
 
 from dataclasses import KW_ONLY, dataclass
-from typing import ClassVar
+from typing import Callable, ClassVar
 
 from . import _morvanta
-from .bounds import text_size
+from .bounds import Box, centred, fitted, formula_size, picture_size, text_size
 from .item import (AnchorName, Color, FilePath, Fraction, Item, OwnOrColor, Points, Shape, Size,
                    Styled, Transformed, Upright, Words)
 
@@ -172,8 +172,8 @@ class Formula(Styled):
     draw_width: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
-        record.update(text=self.latex, size=self.size / FORMULA_POINTS, r=self.reveal,
-                      w=self.draw_width)
+        record.update(text=self.latex, size=self.size / FORMULA_POINTS, r=self.reveal)
+        record[KIND_TABLE["formula"].draw_width] = self.draw_width
         super()._fill(record)
 
 
@@ -205,7 +205,8 @@ class Svg(Styled):
     draw_width: Size = 0.0
 
     def _fill(self, record: Shape) -> None:
-        record.update(text=self.path, w=self.w, h=self.h, r=self.reveal, size=self.draw_width)
+        record.update(text=self.path, w=self.w, h=self.h, r=self.reveal)
+        record[KIND_TABLE["svg"].draw_width] = self.draw_width
         super()._fill(record)
 
 
@@ -230,3 +231,85 @@ class Image(Transformed):
 KINDS: tuple[type[Item], ...] = (Rect, Circle, Text, Line, Formula, Polygon, Curve, Svg, Image,
                                  Arc)
 """Every item class, in the engine's order of kinds."""
+
+
+# What the engine's shape fields mean, kind by kind --------------------------------------------
+
+def _point(shape: Shape) -> Box:
+    return Box(shape["x"], shape["y"], shape["x"], shape["y"])
+
+
+def _sized_box(shape: Shape) -> Box:
+    return centred(shape["x"], shape["y"], shape["w"], shape["h"])
+
+
+def _text_box(shape: Shape) -> Box:
+    return centred(shape["x"], shape["y"], *text_size(shape["text"], shape["size"]))
+
+
+def _line_box(shape: Shape) -> Box:
+    x, y, x2, y2 = shape["x"], shape["y"], shape["x2"], shape["y2"]
+    return Box(min(x, x2), min(y, y2), max(x, x2), max(y, y2))
+
+
+def _points_box(shape: Shape) -> Box:
+    points = shape["points"]
+    xs, ys = points[0:len(points) - len(points) % 2:2], points[1::2]
+    return Box(min(xs), min(ys), max(xs), max(ys)) if xs and ys else _point(shape)
+
+
+def _circle_box(shape: Shape) -> Box:
+    return centred(shape["x"], shape["y"], 2 * shape["r"], 2 * shape["r"])
+
+
+def _formula_box(shape: Shape) -> Box:
+    size = formula_size(shape["text"], shape["size"])
+    return centred(shape["x"], shape["y"], *size) if size else _point(shape)
+
+
+def _image_box(shape: Shape) -> Box:
+    pixels = picture_size(shape["text"])
+    if pixels is None:
+        return _point(shape)
+    return centred(shape["x"], shape["y"], *fitted(*pixels, shape["w"], shape["h"]))
+
+
+@dataclass(frozen=True)
+class KindFields:
+    """How one kind reads the engine's shape fields."""
+
+    box: Callable[[Shape], Box]  # the box the camera frames and layout aligns
+    lengths: frozenset[str]  # the fields a zoom multiplies (x, y and points always move)
+    content: str = ""  # what `text` holds: "words", "latex", "file", or "" when unused
+    angles: bool = False  # x2, y2 are angles, which a zoom keeps; otherwise a point it maps
+    draw_width: str = ""  # the field holding the pen width of a traced reveal
+
+
+_ALL_LENGTHS = frozenset({"w", "h", "r", "size"})
+# On formulas and drawings r is the reveal fraction, not a length.
+_REVEALED = frozenset({"w", "h", "size"})
+
+KIND_TABLE: dict[str, KindFields] = {
+    "rect": KindFields(_sized_box, _ALL_LENGTHS),
+    "circle": KindFields(_circle_box, _ALL_LENGTHS),
+    "text": KindFields(_text_box, _ALL_LENGTHS, content="words"),
+    "line": KindFields(_line_box, _ALL_LENGTHS),
+    "formula": KindFields(_formula_box, _REVEALED, content="latex", draw_width="w"),
+    "polygon": KindFields(_points_box, _ALL_LENGTHS),
+    "curve": KindFields(_points_box, _ALL_LENGTHS),
+    # The drawing's box bounds it whatever its aspect, as the engine frames it.
+    "svg": KindFields(_sized_box, _REVEALED, content="file", draw_width="size"),
+    "image": KindFields(_image_box, _ALL_LENGTHS, content="file"),
+    "arc": KindFields(_sized_box, _ALL_LENGTHS, angles=True),
+}
+"""Every kind the engine draws, in its order of kinds."""
+
+
+def box_of(shape: Shape) -> Box:
+    """The box the engine's camera would frame for this shape."""
+    return KIND_TABLE[shape["kind"]].box(shape)
+
+
+def media_file(shape: Shape) -> str | None:
+    """The file the engine reads for this shape, if any."""
+    return shape["text"] if KIND_TABLE[shape["kind"]].content == "file" else None

@@ -12,10 +12,14 @@ import secrets
 import shutil
 import signal
 from pathlib import Path
-from typing import Any, Iterator, Sequence
+from typing import TYPE_CHECKING, Any, Iterator, Sequence
 
+from . import _morvanta
 from .camera import View, map_shape
 from .item import Shape
+
+if TYPE_CHECKING:
+    from .explanation import Explanation
 
 Focus = dict[str, Any]
 Rule = tuple[str, str, dict[str, float]]
@@ -192,3 +196,64 @@ def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
                                      "min_size": focus["min_size"] * k} for focus in cameras],
         [(pattern, path, _shrunk_params(params, k)) for pattern, path, params in rules],
     )
+
+
+# Drawing an explanation -------------------------------------------------------------------------
+
+def drawn(ex: Explanation, scale: float) -> tuple[list[list[Shape]], list[Focus | None],
+                                                 list[Rule], float, float]:
+    """Arguments for the engine: scenes, cameras, rules, size factor, engine scale."""
+    if not ex.durations:
+        raise RuntimeError("nothing to render yet — record the opening scene with "
+                           "opening(), then at least one event(seconds)")
+    scenes, cameras, rules = ex.scenes, ex.cameras, ex.rules
+    if scale < 1:
+        return *shrink(scenes, cameras, rules, scale), scale, 1.0
+    return scenes, cameras, rules, 1.0, scale
+
+
+def video_arguments(ex: Explanation, fps: float, scale: float
+                    ) -> tuple[tuple[Any, ...], dict[str, float]]:
+    """The engine's video arguments, after the checks a render makes first: the recorded
+    scenes, cameras, rules and durations (the arguments before the output), and the frame
+    size, rate and scale (the keywords after it)."""
+    fps, scale = positive("fps", fps), positive("scale", scale)
+    scenes, cameras, rules, k, engine_scale = drawn(ex, scale)
+    even_frame(ex.width * k * engine_scale, ex.height * k * engine_scale)
+    return ((scenes, cameras, rules, ex.durations),
+            dict(width=ex.width * k, height=ex.height * k, fps=fps, scale=engine_scale))
+
+
+def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scale: float) -> Path:
+    """`Explanation.render`."""
+    fps, scale = positive("fps", fps), positive("scale", scale)
+    video_file(path)
+    recorded, settings = video_arguments(ex, fps, scale)
+    encoder()
+    out = output_file(path)
+    try:
+        with replaced_on_success(out) as temporary:
+            _morvanta.render(*recorded, temporary, **settings)
+    except ValueError as error:
+        if (plain := export_error(error, out)) is None:
+            raise
+        raise plain from error
+    return Path(out)
+
+
+def render_still(ex: Explanation, seconds: float, path: str | os.PathLike[str],
+                 scale: float) -> Path:
+    """`Explanation.still`."""
+    scale = positive("scale", scale)
+    scenes, cameras, rules, k, engine_scale = drawn(ex, scale)
+    # The end is the engine's single-precision sum of the events: allow for its rounding.
+    if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or \
+            not 0 <= seconds <= ex.duration * (1 + 1e-6):
+        raise ValueError(f"{seconds!r} s is outside the video, which runs from 0 to "
+                         f"{ex.duration:g} s — pick a moment in that range")
+    still_frame(ex.width * k * engine_scale, ex.height * k * engine_scale)
+    out = output_file(path)
+    with replaced_on_success(out) as temporary:
+        _morvanta.render_frame_png(scenes, cameras, rules, ex.durations, seconds, temporary,
+                                   width=ex.width * k, height=ex.height * k, scale=engine_scale)
+    return Path(out)

@@ -11,6 +11,7 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Sequence
 
 from .item import Shape
+from .kinds import KIND_TABLE
 
 if TYPE_CHECKING:
     from .explanation import Explanation
@@ -67,7 +68,8 @@ def formula_cache() -> Path:
 def formulas_to_typeset(scenes: Sequence[Sequence[Shape]]) -> int:
     """How many distinct formulas typst will typeset, when the formula cache is still empty
     (0 once it holds any: later runs read most formulas from it)."""
-    formulas = {shape["text"] for scene in scenes for shape in scene if shape["kind"] == "formula"}
+    formulas = {shape["text"] for scene in scenes for shape in scene
+                if KIND_TABLE[shape["kind"]].content == "latex"}
     cache = formula_cache()
     if not formulas or (cache.is_dir() and any(cache.glob("*.svg"))):
         return 0

@@ -1,4 +1,4 @@
-"""From recorded snapshots to the engine's scenes.
+"""Recording the stage as snapshots, and from recorded snapshots to the engine's scenes.
 
 The engine matches items by name between two scenes, fades in what only the later one has and
 fades out what only the earlier one has, in place. Two consequences are mended here:
@@ -13,15 +13,21 @@ fades out what only the earlier one has, in place. Two consequences are mended h
 from __future__ import annotations
 
 from dataclasses import dataclass, field
-from typing import Any
+from typing import Any, Iterable, Mapping
 
 from ._morvanta import ease
 from .bounds import text_size
 from .camera import Camera, map_shape, view_of
-from .item import Shape
+from .compose import Label
+from .item import GENERATION_MARK, Item, Shape
+from .kinds import KIND_TABLE
 
 Span = tuple[float, float]
 Motion = tuple[str, dict[str, float]]
+
+MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
+# The parameters each motion path reads.
+PATH_PARAMS = {"straight": (), "linear": (), "fall": (), "lift_carry_drop": ("clearance",)}
 
 # A changed content fades out over the first window and the new one in after it.
 FADE_OUT: Span = (0.0, 0.35)
@@ -59,7 +65,7 @@ class Snapshot:
 
 
 def _same_place(a: Shape, b: Shape) -> bool:
-    if a["kind"] == "text" and all(abs(a[key] - b[key]) < SAME_PLACE for key in ("y", "size")):
+    if KIND_TABLE[a["kind"]].content == "words" and all(abs(a[key] - b[key]) < SAME_PLACE for key in ("y", "size")):
         # A line of text keeps its place when its centre or either end stays put: the end it
         # is anchored at holds while the words change width.
         wa, wb = text_size(a["text"], a["size"])[0] / 2, text_size(b["text"], b["size"])[0] / 2
@@ -148,3 +154,106 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
             shape.update(extra[i].get(shape["item"], {}))
         scenes.append(scene)
     return scenes
+
+
+def checked_motion(path: str, params: Mapping[str, object]) -> Motion:
+    """A checked (path, params) pair: known path, numeric parameters that path reads."""
+    if path not in MOTION_PATHS:
+        raise ValueError(f"unknown motion path {path!r} — use "
+                         f"{', '.join(repr(p) for p in MOTION_PATHS)}")
+    values = {}
+    for key, value in params.items():
+        if key not in PATH_PARAMS[path]:
+            takes = PATH_PARAMS[path]
+            raise TypeError(f"motion path {path!r} takes "
+                            f"{'only ' + ', '.join(map(repr, takes)) if takes else 'no parameters'}"
+                            f", not {key!r}")
+        if isinstance(value, bool) or not isinstance(value, (int, float)):
+            raise TypeError(f"motion parameter {key!r} must be a number, not "
+                            f"{type(value).__name__}")
+        values[key] = float(value)
+    return path, values
+
+
+def checked_span(owner: str, value: object) -> Span:
+    try:
+        start, end = (float(v) for v in value)  # type: ignore[union-attr]
+    except (TypeError, ValueError):
+        raise TypeError(f"{owner} must be a pair (start, end) of fractions of the event, not "
+                        f"{value!r}") from None
+    if not 0 <= start <= end <= 1:
+        raise ValueError(f"{owner} is ({start:g}, {end:g}) — give fractions of the event with "
+                         "0 ≤ start ≤ end ≤ 1, e.g. (0, 0.5) for its first half")
+    return start, end
+
+
+def stagger_spans(snap: Snapshot, batches: list[list[str]], stagger: float,
+                   duration: float) -> None:
+    """One window per batch, each starting `stagger` seconds after the one before, all of
+    one length and the last ending with the event."""
+    if len(batches) < 2 or duration <= 0:
+        return
+    step = stagger / duration
+    length = 1.0 - step * (len(batches) - 1)
+    if length <= 0.05:
+        raise ValueError(f"{len(batches)} items {stagger:g} s apart do not fit in an event "
+                         f"of {duration:g} s — shorten the stagger to at most "
+                         f"{duration * 0.95 / (len(batches) - 1):.3g} s or lengthen the event")
+    for k, batch in enumerate(batches):
+        for name in batch:
+            snap.spans.setdefault(name, (k * step, k * step + length))
+
+
+def apply_to_records(snap: Snapshot, stage: Mapping[str, Item], by_stage: Mapping[str, Any],
+                     out: dict[str, Any]) -> None:
+    """Gives each recorded shape the value of its item, or of the item it follows."""
+    for name, record in snap.records.items():
+        item = stage.get(record.stage)
+        owner = record.stage
+        if owner not in by_stage and isinstance(item, Label):
+            owner = item.on.name
+        if owner in by_stage:
+            out[name] = by_stage[owner]
+
+
+class Recorder:
+    """Names the recorded shapes. The engine shows an item's earlier content for a whole
+    transition, so an item part whose content changes is recorded under a new name: the old
+    one fades out while the new one fades in during the event."""
+
+    def __init__(self) -> None:
+        # Per item part: the content generation, and (kind, content, recorded name) last recorded.
+        self._generation: dict[str, int] = {}
+        self._last: dict[str, tuple[str, str, str]] = {}
+
+    def snapshot(self, items: Iterable[Item], camera: Camera | None, last: Snapshot | None,
+                 fresh: set[str] | None = None) -> Snapshot:
+        """The stage's `items` as records; with `fresh`, only those items are read again and
+        the rest is held as in `last`."""
+        records: dict[str, Record] = {}
+        replaced: dict[str, str] = {}
+        recorded: dict[str, tuple[str, str, str]] = dict(self._last) if fresh is not None else {}
+        for item in items:
+            if fresh is not None and item.name not in fresh and last is not None:
+                records.update({n: r for n, r in last.records.items() if r.stage == item.name})
+                continue
+            for suffix, shape in item.records():
+                part = f"{item.name}{GENERATION_MARK}{suffix}" if suffix else item.name
+                kind, content = shape["kind"], shape["text"]
+                generation = self._generation.get(part, 0)
+                previous = self._last.get(part)
+                # The engine shows an item's earlier content for a whole transition; a new name
+                # for new content lets the old fade out and the new fade in during this event.
+                if previous is not None and previous[:2] != (kind, content):
+                    generation += 1
+                    replaced[f"{part}{GENERATION_MARK}{generation}"] = previous[2]
+                self._generation[part] = generation
+                if generation:
+                    shape["item"] = f"{part}{GENERATION_MARK}{generation}"
+                else:
+                    shape["item"] = part
+                recorded[part] = (kind, content, shape["item"])
+                records[shape["item"]] = Record(shape, item.name, part)
+        self._last = recorded
+        replaced = {new: old for new, old in replaced.items() if new in records}
+        return Snapshot(records, camera, replaced=replaced)

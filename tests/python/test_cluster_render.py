@@ -89,8 +89,10 @@ KILLS_ONCE = 'if [ ! -e "$DIR/killed" ]; then touch "$DIR/killed"; kill -9 $PPID
 
 
 @pytest.mark.parametrize("second_part, error", [
-    (FAILS, "morvanta: error: segment 2 of 3 failed: export failed: "
-            "EncoderFailed(ExitStatus(unix_wait_status(768)))"),
+    (FAILS, "morvanta: error: segment 2 of 3 failed: encoder could not make the segment's "
+            "video: it ended with exit status 3, and encoder's own message on standard error "
+            "says why — check that the folder is writable, that the disk has room, and that the "
+            "name ends in .mp4"),
     (KILLS_ONCE, None),
 ])
 def test_a_segment_that_fails_or_loses_its_worker(tmp_path, second_part, error):
