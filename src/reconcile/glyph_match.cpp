@@ -144,6 +144,16 @@ std::vector<std::vector<std::size_t>> find_glyphs(const std::vector<core::Path>&
     }
     if (indices.size() == part.size()) found.emplace_back(d, std::move(indices));
   }
+  // A part set in another style inside the whole (a cramped superscript under a root) keeps
+  // its glyphs but not their places: then runs of the same shapes in reading order count.
+  for (std::size_t first = 0; found.empty() && first + part.size() <= whole.size(); ++first) {
+    std::size_t k = 0;
+    while (k < part.size() && same_shape(part[k], whole[first + k])) ++k;
+    if (k < part.size()) continue;
+    std::vector<std::size_t> indices(part.size());
+    for (k = 0; k < part.size(); ++k) indices[k] = first + k;
+    found.emplace_back(whole_origins[first], std::move(indices));
+  }
   std::stable_sort(found.begin(), found.end(), [](const auto& p, const auto& q) {
     return p.first.x != q.first.x ? p.first.x < q.first.x : p.first.y < q.first.y;
   });

@@ -27,7 +27,8 @@ GlyphPairs match_glyphs(const std::vector<core::Path>& before, const std::vector
 
 // Every place where the glyphs of `part` appear in `whole` with the same shapes in the same
 // places relative to each other: per place, the indices of whole's glyphs in part's order.
-// Places run from left to right, then from top to bottom.
+// Places run from left to right, then from top to bottom. When there is no such place, runs of
+// part's shapes next to each other in reading order count (a part set in another style).
 std::vector<std::vector<std::size_t>> find_glyphs(const std::vector<core::Path>& whole,
                                                   const std::vector<core::Path>& part);
 

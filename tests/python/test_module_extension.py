@@ -57,8 +57,13 @@ BAD_VALUES = [
     ("motion", ("fall",), "expected 2 values, got 1"),
     ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
     ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+    ("morph", ("f",), "expected 2 values, got 1"),
+    ("morph", ("", [(0,)]), "expected 2 values, got 1"),
+    ("morph", ("", [(-1, 0)]), "glyph index -1 is negative"),
+    ("own_colors", 1, "'int' object cannot be converted to 'bool'"),
 ]
-ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})"}
+ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
+          "morph": "(item, [(earlier glyph, later glyph), ...])", "own_colors": "True or False"}
 
 
 @pytest.mark.parametrize("key, value, cause", BAD_VALUES)
