@@ -55,7 +55,8 @@ class Explanation:
 
     Between two recorded scenes every item moves, resizes, recolours and fades on its own;
     items that appear fade in, items that are removed fade out. An item whose content
-    changes (a text's characters, a formula, a file) fades out and back in with the new one.
+    changes (a text's characters, a file) fades out and back in with the new one; a formula
+    morphs, its shared terms travelling to their new places.
     """
 
     def __init__(self, width: float = 1280, height: float = 720) -> None:
