@@ -10,19 +10,19 @@
 
 #include "core/glyph_block.hpp"
 #include "core/quoted.hpp"
-#include "math/math.hpp"
 #include "reconcile/glyph_match.hpp"
 #include "reconcile/left_edge.hpp"
 #include "reconcile/media_cache.hpp"
 #include "reconcile/outline_points.hpp"
+#include "tex/tex.hpp"
 
 namespace morvanta::reconcile {
 
 namespace {
 
-namespace fe = math::formula_error;
+namespace fe = svg::formula_error;
 
-std::string message_for(const math::FormulaError& error, std::string_view latex) {
+std::string message_for(const svg::FormulaError& error, std::string_view latex) {
   const std::string source = core::quoted(latex);
   return std::visit(
       [&](const auto& e) -> std::string {
@@ -52,21 +52,21 @@ std::optional<core::Color> ink_of(const std::optional<core::Color>& painted) {
 }
 
 core::Result<FormulaOutlines> typeset(std::string_view latex) {
-  auto paths = math::formula_paths(latex);
+  auto paths = tex::formula_paths(latex);
   if (!paths) return std::unexpected(message_for(paths.error(), latex));
-  std::vector<math::SvgPath> glyphs = std::move(*paths);
-  const auto path_of = [](const math::SvgPath& glyph) -> const core::Path& { return glyph.path; };
+  std::vector<svg::SvgPath> glyphs = std::move(*paths);
+  const auto path_of = [](const svg::SvgPath& glyph) -> const core::Path& { return glyph.path; };
   const std::optional<core::Box> box = joint_box(glyphs, path_of);
   if (!box) return std::unexpected(core::quoted(latex) + " typeset to nothing visible");
   const core::Vec2 centre{(box->min_x + box->max_x) / 2.0f, (box->min_y + box->max_y) / 2.0f};
-  for (math::SvgPath& glyph : glyphs) {
+  for (svg::SvgPath& glyph : glyphs) {
     map_points(glyph.path, [centre](core::Vec2 p) { return core::Vec2{p.x - centre.x, p.y - centre.y}; });
   }
   sort_by_left_edge(glyphs, path_of);
   FormulaOutlines outlines;
   outlines.paths.reserve(glyphs.size());
   outlines.inks.reserve(glyphs.size());
-  for (math::SvgPath& glyph : glyphs) {
+  for (svg::SvgPath& glyph : glyphs) {
     outlines.paths.push_back(std::move(glyph.path));
     outlines.inks.push_back(ink_of(glyph.colour));
   }
