@@ -86,8 +86,10 @@ def mux_command(program: str, video: str, output: str, clips: Sequence[Clip], le
         argv += ["-i", f"file:{subtitles}"]
     argv += ["-map", "0:v", "-c:v", "copy"]
     if clips:
-        argv += ["-filter_complex", mix_graph(clips, length), "-map", "[mix]",
-                 "-c:a", "libopus" if suffix == ".webm" else "aac"]
+        # ffmpeg's AAC encoder searches its coding twice by default: twice the time, and no
+        # difference a listener to speech hears.
+        argv += ["-filter_complex", mix_graph(clips, length), "-map", "[mix]"]
+        argv += ["-c:a", "libopus"] if suffix == ".webm" else ["-c:a", "aac", "-aac_coder", "fast"]
     if subtitles is not None:
         argv += ["-map", f"{len(clips) + 1}:s",
                  "-c:s", "mov_text" if suffix in _MOV_TEXT else "webvtt"]

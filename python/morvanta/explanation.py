@@ -12,6 +12,7 @@ from . import _morvanta
 from .blame import where
 from .bounds import union_of
 from .camera import Camera
+from .code import LineBox
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import Item, Shape, _number, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
@@ -19,6 +20,7 @@ from .narration import Soundtrack
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import Focus, Rule, positive, render_still, render_video
 from .parts import Part, glyph_pairs
+from .pictures import Pictures
 from .speech import DEFAULT_RATE
 from .timeline import (Morph, Motion, Recorder, Snapshot, apply_to_records, by_hand_morphs,
                        checked_motion, checked_span, engine_scenes, stagger_spans)
@@ -42,7 +44,7 @@ def ease(t: float) -> float:
     return _morvanta.ease(t)
 
 
-class Explanation:
+class Explanation(Pictures):
     """An explanation: an opening scene, then one scene per event, rendered as a video.
 
     Put items on the stage, record the opening scene, then after each step of the algorithm
@@ -109,7 +111,10 @@ class Explanation:
         event. Labels and arrows attached to them go too."""
         names = [n for item in items for n in self._names(item, "remove")]
         gone = set(names)
-        names += [n for n, i in self._stage.items() if n not in gone and self._follows(i, gone)]
+        while followers := [n for n, i in self._stage.items()
+                            if n not in gone and self._follows(i, gone)]:
+            names += followers  # a label on an arrow that follows a removed node goes too
+            gone.update(followers)
         spot = where()
         for name in names:
             object.__setattr__(self._stage.pop(name), "_removed_at", spot)
@@ -120,6 +125,8 @@ class Explanation:
             return item.on.name in names
         if isinstance(item, Arrow):
             return any(isinstance(e, Item) and e.name in names for e in (item.start, item.end))
+        if isinstance(item, LineBox):
+            return item.code.name in names
         return False
 
     def _missing(self, name: str, action: str) -> KeyError:

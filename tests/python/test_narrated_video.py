@@ -158,3 +158,31 @@ def test_burnt_subtitles_show_each_cue_in_its_time_only(tmp_path):
     blank, first, second, after = (bottom(t) for t in (0.2, 0.9, 2.1, 2.8))
     assert max(blank) < 20 and max(after) < 20  # a black stage: nothing drawn
     assert first != second and max(first) > 200 and max(second) > 200  # white words on a plate
+
+
+def test_without_espeak_ng_one_line_says_what_to_install_and_mute_still_renders(tmp_path):
+    tools = tmp_path / "bin"  # a PATH with ffmpeg and nothing else
+    tools.mkdir()
+    for program in ("ffmpeg", "ffprobe"):
+        (tools / program).symlink_to(shutil.which(program))
+    script = narrated(tmp_path)
+    env = {"PATH": str(tools), "TMPDIR": str(tmp_path)}  # an empty speech cache
+    failed = cli("render", script, "-o", tmp_path / "v.mp4", env=env)
+    assert failed.returncode == 1
+    assert failed.stderr == ("morvanta: error: espeak-ng is not installed — narration is spoken "
+                             "by it: install it (Debian: apt-get install espeak-ng), or render "
+                             "with --mute (mute=True in Python) to leave the voice out\n")
+    muted = cli("render", script, "-o", tmp_path / "v.mp4", "--mute", env=env)
+    assert muted.returncode == 0, muted.stderr
+    assert [s[:2] for s in streams(tmp_path / "v.mp4")[0]] == [("video", "h264"),
+                                                                ("subtitle", "mov_text")]
+
+
+def test_an_unreadable_sound_is_named_on_the_scripts_line(tmp_path):
+    script = narrated(tmp_path)
+    (tmp_path / "beep.wav").write_text("not a sound")
+    result = cli("render", script, "-o", tmp_path / "v.mp4")
+    assert result.returncode == 1
+    assert result.stderr == (f"morvanta: error: {script}:6: ValueError: cannot read the sound "
+                             f"file '{tmp_path / 'beep.wav'}': Invalid data found when processing "
+                             "input — give a file ffmpeg reads, such as WAV, MP3, Ogg or FLAC\n")
