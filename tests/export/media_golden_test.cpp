@@ -127,5 +127,13 @@ TEST(MediaGolden, BoxAroundAPartOfAFormula) {
   expect_golden("part_box", {formula, box}, {formula, box}, 0.5f);
 }
 
+TEST(MediaGolden, FormulaInTheColoursItsLatexAsks) {
+  auto shape = media("formula", R"({\color{orange} x}^2 + \textcolor[HTML]{59BF73}{2x} + \colorbox{teal}{$1$} = \boxed{y})", 1);
+  shape.size = 3;
+  shape.color = "white";
+  shape.own_colors = true;
+  expect_golden("coloured", shape, shape, 0.5f);
+}
+
 }  // namespace
 }  // namespace morvanta::exporting

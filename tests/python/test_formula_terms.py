@@ -110,3 +110,30 @@ def test_a_new_formula_can_start_from_another_ones_glyphs():
     assert "low" not in before  # no invisible copy: the engine morphs only an item that enters
     low_shape = [s for s in ex.scenes[1] if s["item"] == "low"][0]
     assert low_shape["morph"] == ("top", [])
+
+
+def reddish(rgba):
+    return sum(1 for i in range(0, len(rgba), 4) if rgba[i] > 150 and rgba[i + 1] < 80 and rgba[i + 2] < 80)
+
+
+def test_coloured_latex_is_one_colour_unless_the_glyphs_keep_their_own(tmp_path):
+    latex = r"a + \textcolor{red}{b}"
+    plain = [[formula(latex)], [formula(latex)]]
+    still(tmp_path, plain, 0.5)
+    assert reddish(read_png(tmp_path / "still.png")[3]) == 0
+    own = [[formula(latex, own_colors=True)], [formula(latex, own_colors=True)]]
+    still(tmp_path, own, 0.5)
+    assert reddish(read_png(tmp_path / "still.png")[3]) > 50
+
+
+def test_colors_colour_every_whole_occurrence_and_unknown_colours_are_named():
+    ex = morvanta.Explanation()
+    f = ex.formula("f", r"\beta x^2 + 2x \text{ for x}", colors={"x": "red"})
+    assert f.typeset == r"\beta {\color[HTML]{ff0000}x}^2 + 2{\color[HTML]{ff0000}x} \text{ for x}"
+    with pytest.raises(ValueError, match=r"unknown colour 'reed'"):
+        f.colors = {"x": "reed"}
+    bad = ex.formula("g", r"\textcolor{reed}{x}")
+    ex.opening()
+    with pytest.raises(ValueError, match=r"unknown colour reed at character 12"):
+        ex.still(0, "/dev/null")
+    assert bad.latex

@@ -80,5 +80,24 @@ TEST(FormulaItem, RevealsGlyphsAtTheEarlierSizeAndIsFramedByItsExtent) {
   EXPECT_FLOAT_EQ((*framed_scene)[0].size, 40 * std::min(1280 / size->x, 720 / size->y));
 }
 
+TEST(FormulaGlyphs, KeepTheColoursTheLatexAskedForAndNoOthers) {
+  const std::string latex = R"(\textcolor{red}{b} + c \colorbox{yellow}{d} {\color{black} e})";
+  const auto glyphs = formula_glyphs(latex);
+  ASSERT_TRUE(glyphs) << glyphs.error();
+  const auto ink_of = [&](const std::string& part) {
+    const auto places = formula_parts(latex, part);
+    EXPECT_TRUE(places && places->size() == 1) << part;
+    return (*glyphs)->inks[places->front().glyphs.front()];
+  };
+  EXPECT_EQ(ink_of("b"), (core::Color{1, 0, 0, 1}));
+  EXPECT_EQ(ink_of("+"), std::nullopt);
+  EXPECT_EQ(ink_of("c"), std::nullopt);
+  EXPECT_EQ(ink_of("d"), std::nullopt);  // the box is yellow, its letter takes the item's colour
+  EXPECT_EQ(ink_of("e"), (core::Color{0, 0, 1 / 255.0f, 1}));
+  const auto yellow = std::count(glyphs.value()->inks.begin(), glyphs.value()->inks.end(),
+                                 std::optional<core::Color>(core::Color{1, 1, 0, 1}));
+  EXPECT_EQ(yellow, 1);
+}
+
 }  // namespace
 }  // namespace morvanta::reconcile
