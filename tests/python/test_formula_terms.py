@@ -132,8 +132,5 @@ def test_colors_colour_every_whole_occurrence_and_unknown_colours_are_named():
     assert f.typeset == r"\beta {\color[HTML]{ff0000}x}^2 + 2{\color[HTML]{ff0000}x} \text{ for x}"
     with pytest.raises(ValueError, match=r"unknown colour 'reed'"):
         f.colors = {"x": "reed"}
-    bad = ex.formula("g", r"\textcolor{reed}{x}")
-    ex.opening()
     with pytest.raises(ValueError, match=r"unknown colour reed at character 12"):
-        ex.still(0, "/dev/null")
-    assert bad.latex
+        morvanta.measure_formula(r"\textcolor{reed}{x}", 20)
