@@ -8,7 +8,8 @@ fades out what only the earlier one has, in place. Two consequences are mended h
   neighbouring scene, framed by that scene's camera, and travels with the rest;
 - an item whose content changes is two engine items (old and new name) that would crossfade
   over the whole event; when it stays in place the old one fades out and then the new one in,
-  each alone on screen, and when it moves both travel together.
+  each alone on screen, and when it moves both travel together. A formula that morphs keeps its
+  one name instead, and the engine's `morph` key turns its old glyphs into the new ones.
 """
 from __future__ import annotations
 
