@@ -18,7 +18,7 @@ from typing import Any, Iterable, Mapping
 
 from ._morvanta import ease
 from .bounds import text_size
-from .camera import Camera, map_shape, view_of
+from .camera import Camera, map_flat, map_shape, view_of
 from .compose import Label
 from .item import GENERATION_MARK, Item, Shape
 from .kinds import KIND_TABLE
@@ -60,6 +60,10 @@ class Snapshot:
     motions: dict[str, Motion] = field(default_factory=dict)
     # New content's recorded name -> the old content's, for content changed by that event.
     replaced: dict[str, str] = field(default_factory=dict)
+    # Recorded names drawn on from nothing, and the points (flat, stage units) items travel
+    # through, in the event into this snapshot.
+    created: set[str] = field(default_factory=set)
+    alongs: dict[str, list[float]] = field(default_factory=dict)
     # Formulas that morph into this snapshot: recorded name -> (source item, glyph pairs).
     morphs: dict[str, Morph] = field(default_factory=dict)
 
@@ -91,6 +95,21 @@ def _part_way(a: Shape, b: Shape, t: float) -> Shape:
     return out
 
 
+def unseen(shape: Shape) -> Shape:
+    return dict(shape, opacity=0.0)
+
+
+def undrawn(shape: Shape) -> Shape:
+    """The shape with nothing of it drawn yet: outlines not begun, formulas and drawings not
+    revealed; other kinds are only invisible."""
+    fields = KIND_TABLE[shape["kind"]]
+    if fields.outlined:
+        return dict(shape, trace=0.0)
+    if fields.draw_width:
+        return dict(shape, r=0.0)
+    return unseen(shape)
+
+
 def _showing(place: Shape, content: Shape, name: str) -> Shape:
     """`place` showing the content of `content` under `name`, invisible."""
     if place["kind"] != content["kind"]:
@@ -118,6 +137,9 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
             extra[i].setdefault(name, {})["span"] = span
         for name, motion in snap.motions.items():
             extra[i].setdefault(name, {})["motion"] = motion
+        for name, points in snap.alongs.items():
+            fixed = snap.camera is not None and snap.camera.is_fixed(snap.records[name].stage)
+            extra[i].setdefault(name, {})["along"] = points if fixed else map_flat(points, views[i])
         for name, morph in snap.morphs.items():
             extra[i].setdefault(name, {})["morph"] = morph
         if i == 0:
@@ -128,7 +150,8 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
             # item that enters)
             if name not in before.records and name not in snap.replaced and \
                     not snap.morphs.get(name, ("", []))[0]:
-                ghosts[i - 1].setdefault(name, dict(framed(i - 1, record), opacity=0.0))
+                ghost = undrawn if name in snap.created else unseen
+                ghosts[i - 1].setdefault(name, ghost(framed(i - 1, record)))
         for name, record in before.records.items():  # leaving: invisible in the scene after
             if name not in snap.records and name not in snap.replaced.values():
                 ghosts[i].setdefault(name, dict(framed(i, record), opacity=0.0))
@@ -215,6 +238,16 @@ def stagger_spans(snap: Snapshot, batches: list[list[str]], stagger: float,
             snap.spans.setdefault(name, (k * step, k * step + length))
 
 
+def owner_in(record: Record, stage: Mapping[str, Item], by_stage: Mapping[str, Any]) -> str | None:
+    """The stage name under which `by_stage` holds a value for the record: its item's, or that
+    of the item a label follows; None when neither has one."""
+    item = stage.get(record.stage)
+    owner = record.stage
+    if owner not in by_stage and isinstance(item, Label):
+        owner = item.on.name
+    return owner if owner in by_stage else None
+
+
 def by_hand_morphs(snap: Snapshot, before: Snapshot, asked: Mapping[str, Morph]) -> None:
     """Morphs asked for by name (stage formula -> (source formula or "", glyph pairs)), for the
     event into `snap`: a changed formula takes its pairs; an entering one names the source's
@@ -236,11 +269,8 @@ def apply_to_records(snap: Snapshot, stage: Mapping[str, Item], by_stage: Mappin
                      out: dict[str, Any]) -> None:
     """Gives each recorded shape the value of its item, or of the item it follows."""
     for name, record in snap.records.items():
-        item = stage.get(record.stage)
-        owner = record.stage
-        if owner not in by_stage and isinstance(item, Label):
-            owner = item.on.name
-        if owner in by_stage:
+        owner = owner_in(record, stage, by_stage)
+        if owner is not None:
             out[name] = by_stage[owner]
 
 

@@ -31,8 +31,9 @@ struct Morph {
 };
 
 // One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
-// `motion` and `morph` are optional and shape only the transition into the scene that holds
-// them; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for.
+// `motion`, `along` and `morph` are optional and shape only the transition into the scene that
+// holds them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1
+// when absent; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for.
 struct Shape {
   std::string item;
   std::string kind;
@@ -57,6 +58,8 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<float> trace;
+  std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
   std::optional<Morph> morph;
   bool own_colors = false;
   friend bool operator==(const Shape&, const Shape&) = default;
