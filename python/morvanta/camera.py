@@ -10,6 +10,7 @@ from typing import Iterable
 from .bounds import Box, union_of
 from .item import Shape
 from .kinds import KIND_TABLE, box_of
+from .parts import camera_boxes
 
 # Room kept between the framed items and a fixed item.
 FIXED_MARGIN = 12.0
@@ -24,6 +25,7 @@ class Camera:
     min_size: float
     fixed: tuple[str, ...]
     where: str  # file:line of the focus() call, for errors found later
+    parts: tuple[tuple[str, str, int], ...] = ()  # (formula, LaTeX part, occurrence) to frame
 
     def is_fixed(self, stage_name: str) -> bool:
         return any(stage_name.startswith(prefix) for prefix in self.fixed)
@@ -88,12 +90,13 @@ def view_of(camera: Camera | None, shapes: dict[str, Shape], stage_names: dict[s
             width: float, height: float) -> View:
     """Where the camera puts one scene. `shapes` maps recorded names to shapes and
     `stage_names` recorded names to the item names the camera was given."""
-    if camera is None or not camera.names:
+    if camera is None or not (camera.names or camera.parts):
         return IDENTITY
     wanted = set(camera.names)
     boxes = [box_of(s) for n, s in shapes.items() if stage_names[n] in wanted]
+    boxes += camera_boxes(camera.parts, shapes, stage_names)
     if not boxes:
-        names = ", ".join(repr(n) for n in camera.names)
+        names = ", ".join([repr(n) for n in camera.names] + [repr(p[1]) for p in camera.parts])
         raise ValueError(f"{camera.where}: the camera follows {names}, and none of them is on "
                          "the stage any more — point it elsewhere with focus(...) or back at the "
                          "whole frame with focus()")

@@ -32,7 +32,7 @@ Kind kind_at(std::size_t index, const core::Shape& shape) {
     case 4: return kind::Formula{{formula_glyphs, shape.text}};
     case 5: return kind::Polygon{};
     case 6: return kind::Curve{};
-    case 7: return kind::Svg{{shape.faithful.value_or(false) ? faithful_svg_art : svg_art, shape.text}};
+    case 7: return kind::Svg{{shape.faithful ? faithful_svg_art : svg_art, shape.text}};
     case 8: return kind::Image{{image_pixels, shape.text}};
     default: return kind::Arc{};
   }

@@ -329,7 +329,7 @@ def test_layout_helpers_are_the_engines():
     assert morvanta.ease(0.25) == 0.125
 
 
-@pytest.mark.parametrize("module", ["item", "kinds", "explanation", "trace"])
+@pytest.mark.parametrize("module", ["item", "kinds", "explanation", "latex", "trace"])
 def test_docstring_examples_hold(module):
     found = doctest.testmod(importlib.import_module(f"morvanta.{module}"),
                             extraglobs=vars(morvanta))

@@ -62,10 +62,15 @@ BAD_VALUES = [
     ("trace", "0.5", "must be real number, not str"),
     ("along", [(1.0, 2.0)], "must be real number, not tuple"),
     ("along", "1, 2", "'str' object cannot be converted to a list"),
+    ("morph", ("f",), "expected 2 values, got 1"),
+    ("morph", ("", [(0,)]), "expected 2 values, got 1"),
+    ("morph", ("", [(-1, 0)]), "glyph index -1 is negative"),
+    ("own_colors", 1, "'int' object cannot be converted to 'bool'"),
     ("faithful", 1, "'int' object cannot be converted to 'bool'"),
 ]
 ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
           "trace": "a number from 0 to 1", "along": "a flat list of numbers x0, y0, x1, y1, …",
+          "morph": "(item, [(earlier glyph, later glyph), ...])", "own_colors": "True or False",
           "faithful": "True or False"}
 
 
