@@ -8,8 +8,9 @@ import math
 from dataclasses import KW_ONLY, dataclass
 from typing import Any, ClassVar, Iterable, Sequence, Union
 
-from .bounds import Box, text_size, union_of
-from .item import Color, Fraction, Item, Shape, Size, Words, _number, blank_shape, check_name
+from .bounds import Box, face, text_size, union_of
+from .item import (Color, FontName, Fraction, Item, Shape, Size, Words, _number, blank_shape,
+                   check_name)
 from .kinds import KIND_TABLE, Arc, Circle, Line, Polygon, Text, Vertices, box_of
 
 Point = tuple[float, float]
@@ -19,6 +20,15 @@ End = Union[Item, Point]
 def item_box(item: Item) -> Box:
     """The box around everything that draws the item."""
     return union_of(box_of(shape) for _, shape in item.records())
+
+
+def anchors_of(item: Item) -> tuple[str, ...]:
+    """The names of the items that `item` is placed from: a label's item, an arrow's ends."""
+    if isinstance(item, Label):
+        return (item.on.name,)
+    if isinstance(item, Arrow):
+        return tuple(end.name for end in (item.start, item.end) if isinstance(end, Item))
+    return ()
 
 
 def shift(item: Item, dx: float, dy: float) -> None:
@@ -354,7 +364,7 @@ class Label(Item):
 
     def records(self) -> list[tuple[str, Shape]]:
         style = self._text
-        width, height = text_size(style.text, style.size)
+        width, height = text_size(style.text, style.size, face(style.font, style.bold))
         x, y = self._anchor(width, height)
         opacity = style.opacity * self._on.opacity
         layer = max(style.layer, self._on.layer + 1)
@@ -363,7 +373,7 @@ class Label(Item):
         plate.update(x=x, y=y, w=width + 2 * margin, h=height + margin, r=(height + margin) / 2,
                      color=style.pill, size=0.0, layer=layer, opacity=opacity)
         words = Text(self.name, style.text, x=x, y=y, size=style.size, color=style.color,
-                     opacity=opacity, layer=layer).shape()
+                     opacity=opacity, layer=layer, font=style.font, bold=style.bold).shape()
         # The plate's name sorts before the text's, so it is drawn under it.
         return [("", plate), ("text", words)] if style.pill else [("text", words)]
 
@@ -384,6 +394,8 @@ class LabelText(Item):
     size: Size = 22.0
     color: Color = "white"
     pill: str = ""
+    font: FontName = "sans"
+    bold: bool = False
 
     def __setattr__(self, attr: str, value: object) -> None:
         if attr == "side" and value not in SIDES:

@@ -214,7 +214,7 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
     """
     if segments < 1:
         raise ValueError(f"segments must be at least 1, not {segments}")
-    video_file(output)
+    video_file(output, transcoded=False)
     job = VideoJob.of(name, explanation, fps, scale)
     encoder()  # the join needs it here
     out = Path(output_file(output)).absolute()

@@ -136,6 +136,18 @@ def _anchor(owner: str, value: object) -> str:
     return name
 
 
+FONTS = ("sans", "serif", "mono")
+"""The font families text is drawn in; each also comes in bold."""
+
+
+def _font(owner: str, value: object) -> str:
+    name = _string(owner, value)
+    if name not in FONTS:
+        raise ValueError(f"{owner}: unknown font {name!r} — use {', '.join(map(repr, FONTS))}, "
+                         "with bold=True for bold")
+    return name
+
+
 def _words(owner: str, value: object) -> str:
     text = _string(owner, value)
     warn_missing(owner, text)
@@ -147,7 +159,7 @@ _CONVERTERS: dict[str, Callable[[str, object], Any]] = {
     "float": _number, "int": _integer, "str": _string, "bool": _flag, "Points": _points,
     "FilePath": _file, "Size": _size, "Fraction": _fraction, "Color": resolve_color,
     "OwnOrColor": _own_or_color, "PivotName": _pivot, "Upright": _upright,
-    "AnchorName": _anchor, "Words": _words,
+    "AnchorName": _anchor, "Words": _words, "FontName": _font,
 }
 
 FilePath: TypeAlias = str
@@ -164,6 +176,8 @@ PivotName: TypeAlias = str
 Upright: TypeAlias = float
 AnchorName: TypeAlias = str
 Words: TypeAlias = str
+FontName: TypeAlias = str
+"""A font family: "sans", "serif" or "mono"."""
 """Text to draw; characters no carried font has are warned about once."""
 
 

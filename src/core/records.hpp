@@ -23,7 +23,8 @@ struct Motion {
 };
 
 // One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`
-// and `motion` are optional and shape only the transition into the scene that holds them.
+// and `motion` are optional and shape only the transition into the scene that holds them, and
+// `font` names a text's face (absent: the designed one).
 struct Shape {
   std::string item;
   std::string kind;
@@ -48,6 +49,7 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<std::string> font;
   friend bool operator==(const Shape&, const Shape&) = default;
 };
 

@@ -118,7 +118,9 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
   return read_optional(mapping, state.span_key, "span", out, "(start, end), two numbers from 0 to 1", out.span,
                        read_span) &&
          read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
-                       read_motion);
+                       read_motion) &&
+         read_optional(mapping, state.font_key, "font", out, "a font name such as \"sans\"", out.font,
+                       [](PyObject* value, std::string& font) { return read(value, font); });
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ bool init_state(PyObject* module) {
   if (state.engine_error == nullptr) return false;
   state.span_key = PyUnicode_InternFromString("span");
   state.motion_key = PyUnicode_InternFromString("motion");
-  return state.span_key != nullptr && state.motion_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
+  state.font_key = PyUnicode_InternFromString("font");
+  return state.span_key != nullptr && state.motion_key != nullptr && state.font_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
          intern_keys(focus_fields, state.focus_keys);
 }
 
@@ -47,6 +48,7 @@ int traverse_state(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->engine_error);
   Py_VISIT(state->span_key);
   Py_VISIT(state->motion_key);
+  Py_VISIT(state->font_key);
   if (int r = visit_all(state->shape_keys, visit, arg)) return r;
   return visit_all(state->focus_keys, visit, arg);
 }
@@ -57,6 +59,7 @@ int clear_state(PyObject* module) {
   Py_CLEAR(state->engine_error);
   Py_CLEAR(state->span_key);
   Py_CLEAR(state->motion_key);
+  Py_CLEAR(state->font_key);
   clear_all(state->shape_keys);
   clear_all(state->focus_keys);
   return 0;

@@ -15,6 +15,7 @@ struct State {
   std::array<PyObject*, focus_fields.size()> focus_keys{};
   PyObject* span_key = nullptr;    // optional shape keys, read from exact dicts only
   PyObject* motion_key = nullptr;
+  PyObject* font_key = nullptr;
 };
 
 State& state_of(PyObject* module);

@@ -1,5 +1,5 @@
-"""The optional shape keys `span` and `motion`: read from plain dicts only, after the 21
-fields; explanations without them draw exactly as before."""
+"""The optional shape keys `span`, `motion` and `font`: read from plain dicts only, after the
+21 fields; explanations without them draw exactly as before."""
 import pytest
 
 from conftest import SHAPE_FIELDS, Recording
@@ -28,10 +28,12 @@ def test_records_without_the_keys_or_with_neutral_ones_draw_bit_for_bit_alike(tm
     scenes = mixed_scenes()
     for seconds in (0.3, 1.5):
         plain = still(tmp_path, scenes, seconds)
-        assert still(tmp_path, with_keys(scenes, span=None, motion=None), seconds) == plain
-        assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0)), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=None, motion=None, font=None), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0), font="mono"), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, font="serif"), seconds) != plain
         # Only exact dicts have the keys: a subclass is asked for the 21 fields and nothing more.
-        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {})) for s in scene] for scene in scenes]
+        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), font="serif") for s in scene]
+                  for scene in scenes]
         assert still(tmp_path, asking, seconds) == plain
         assert all(s.asked == SHAPE_FIELDS for scene in asking for s in scene)
 
@@ -57,8 +59,10 @@ BAD_VALUES = [
     ("motion", ("fall",), "expected 2 values, got 1"),
     ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
     ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+    ("font", 3, "'int' object cannot be converted to 'str'"),
 ]
-ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})"}
+ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
+          "font": 'a font name such as "sans"'}
 
 
 @pytest.mark.parametrize("key, value, cause", BAD_VALUES)
@@ -81,3 +85,12 @@ def test_values_out_of_range_name_the_item(tmp_path, extra, message):
     with pytest.raises(ValueError) as raised:
         still(tmp_path, [[box(100.0)], [dict(box(100.0), **extra)]], 0.5)
     assert str(raised.value) == message
+
+
+def test_an_unknown_font_names_the_item_and_the_fonts_there_are(tmp_path):
+    text = dict(box(100.0), kind="text", text="Hi", size=20.0, font="comic")
+    with pytest.raises(ValueError) as raised:
+        still(tmp_path, [[text], [text]], 0.5)
+    assert str(raised.value) == ('unknown font "comic" on item "box" — Morvanta draws mono, '
+                                 "mono-bold, sans, sans-bold, serif, serif-bold")
+
