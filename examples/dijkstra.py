@@ -8,8 +8,6 @@ import heapq
 
 import morvanta
 
-NODES = {"A": (180, 380), "B": (420, 200), "C": (420, 540), "D": (700, 170),
-         "E": (720, 420), "F": (980, 260), "G": (1040, 540)}
 EDGES = {("A", "B"): 4, ("A", "C"): 2, ("B", "C"): 1, ("B", "D"): 5, ("C", "E"): 8,
          ("D", "E"): 2, ("D", "F"): 6, ("E", "F"): 3, ("E", "G"): 7, ("F", "G"): 1}
 FIXED = ["title", "caption"]
@@ -20,30 +18,22 @@ ex.text("title", "Dijkstra's shortest paths from A", x=640, y=50, size=40)
 caption = ex.text("caption", "Every distance starts unknown, A's at 0", x=640, y=675, size=28,
                   color="silver")
 
-nodes, dist_labels = {}, {}
-for name, (x, y) in NODES.items():
-    nodes[name] = ex.circle(f"node_{name}", x=x, y=y, r=34, color="steelblue", edge="white",
-                            edge_w=3, layer=1)
-    ex.label(f"name_{name}", name, on=nodes[name], side="center", size=30, color="black")
-    dist_labels[name] = ex.label(f"dist_{name}", "∞", on=nodes[name], side="above", size=24,
-                                 color="gold")
-
-edges = {}
-for (a, b), weight in EDGES.items():
-    line = ex.line(f"edge_{a}{b}", x=NODES[a][0], y=NODES[a][1], x2=NODES[b][0],
-                   y2=NODES[b][1], width=3, color="dimgray")
-    edges[a, b] = edges[b, a] = line
-    ex.label(f"weight_{a}{b}", str(weight), on=line, pill="#202020", size=22, color="white")
+# graphviz lays the graph out left to right into the frame below the title.
+graph = ex.graph("g", list(EDGES), weights=EDGES, layout="neato", x=640, y=380, w=1100, h=430,
+                 r=34)
+nodes = {name: graph.node(name) for name in graph.nodes}
+dist_labels = {name: ex.label(f"dist_{name}", "∞", on=node, side="above", size=24,
+                              color="gold") for name, node in nodes.items()}
+for name in nodes:
+    graph.label(name).size = 30
 
 dist_labels["A"].text = "0"
 ex.opening()
 
-neighbours = {name: [] for name in NODES}
-for (a, b), weight in EDGES.items():
-    neighbours[a].append((b, weight))
-    neighbours[b].append((a, weight))
+neighbours = {name: [(n, EDGES.get((name, n), EDGES.get((n, name))))
+                      for n in graph.neighbours(name)] for name in nodes}
 
-dist = {name: float("inf") for name in NODES}
+dist = {name: float("inf") for name in nodes}
 dist["A"], parent, settled = 0, {}, set()
 queue = [(0, "A")]
 while queue:
@@ -53,11 +43,12 @@ while queue:
     settled.add(current)
     nodes[current].color = "orange"
     if current in parent:
-        edges[parent[current], current].color = "orange"
-        edges[parent[current], current].width = 6
+        graph.edge(parent[current], current).color = "orange"
+        graph.edge(parent[current], current).width = 6
     caption.text = f"Settle {current} at distance {d}"
     # The camera follows the settled node and its neighbours.
-    around = [nodes[current]] + [nodes[n] for n, _ in neighbours[current]]
+    around = [item for n in [current] + [n for n, _ in neighbours[current]]
+              for item in (nodes[n], dist_labels[n])]
     ex.focus(*around, pad=70, min_size=420, fixed=FIXED)
     ex.event(1.0)
     improved = []

@@ -7,49 +7,40 @@ other under, so the two never collide.
 import morvanta
 
 VALUES = [7, 2, 9, 4, 1, 8, 3, 6, 5]
-GAP, Y = 120, 360
 
 explanation = morvanta.Explanation()
 ex = explanation
 ex.text("title", "Quicksort: partition around the last value", x=640, y=60, size=40)
 caption = ex.text("caption", "The pivot is 5", x=640, y=660, size=30, color="silver")
-
-boxes = []
-for index, value in enumerate(VALUES):
-    box = ex.rect(f"box{value}", w=90, h=90, r=10, color="steelblue")
-    ex.label(f"num{value}", str(value), on=box, side="center", size=40, color="black")
-    boxes.append(box)
-morvanta.arrange(boxes, "row", gap=GAP - 90, x=640, y=Y)
-pivot = boxes[-1]
-pivot.color = "orange"
-scan = ex.label("scan", "j", on=boxes[0], side="below", size=28, color="gold")
+arr = ex.array("a", VALUES, x=640, y=340, cell=90, color="steelblue")
+pivot = VALUES[-1]
+arr[-1].color = "orange"
+scan = arr.pointer("scan", 0, label="j", color="gold")
+small = arr.pointer("small", 0, label="i", side="above", color="seagreen")
 ex.opening()
 
 i = 0
-for j in range(len(VALUES) - 1):
-    looked = boxes[j]
-    scan.on = looked
+for j in range(len(arr) - 1):
+    scan.to(j)
+    looked = arr[j]
     looked.edge, looked.edge_w = "gold", 4
-    small = VALUES[j] < VALUES[-1]
-    caption.text = f"{VALUES[j]} < 5: move it to the small side" if small else \
-        f"{VALUES[j]} ≥ 5: leave it"
+    value = arr.values[j]
+    caption.text = f"{value} < {pivot}: move it to the small side" if value < pivot else \
+        f"{value} ≥ {pivot}: leave it"
     ex.event(0.7)
-    if small:
-        if i != j:
-            ex.swap(boxes[i], boxes[j])
-            boxes[i], boxes[j] = boxes[j], boxes[i]
-            VALUES[i], VALUES[j] = VALUES[j], VALUES[i]
-        boxes[i].color = "seagreen"
-        ex.event(1.0)
+    if value < pivot:
+        arr.swap(i, j)
+        arr[i].color = "seagreen"
         i += 1
+        small.to(i)
+        ex.event(1.0)
     looked.edge_w = 0
-    if not small:
+    if value >= pivot:
         looked.color = "slategray"
 caption.text = "Last, the pivot swaps into its place"
-ex.swap(boxes[i], boxes[-1])
-boxes[i], boxes[-1] = boxes[-1], boxes[i]
+arr.swap(i, len(arr) - 1)
 ex.event(1.2)
-caption.text = "Smaller values left of 5, larger ones right: recurse on each side"
+caption.text = f"Smaller values left of {pivot}, larger ones right: recurse on each side"
 ex.event(1.0)
 ex.wait(1.2)
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "math/math.hpp"
+#include "tex/tex.hpp"
 
 namespace {
 
@@ -71,12 +71,12 @@ void check_maths(std::string_view s) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace morvanta;
   const std::string_view latex(reinterpret_cast<const char*>(data), size);
-  const auto markup = math::latex_to_typst(latex);
+  const auto markup = tex::latex_to_typst(latex);
   if (!markup) {
     if (markup.error().empty()) std::abort();
     return 0;
   }
-  const std::string document = math::typst_document(*markup);
+  const std::string document = tex::typst_document(*markup);
   const std::size_t formula = document.find("\n$ ");
   if (formula == std::string::npos) std::abort();
   check_maths(std::string_view(document).substr(formula + 1));

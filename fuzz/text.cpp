@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/quoted.hpp"
-#include "core/utf8.hpp"
 #include "glyph/measure.hpp"
+#include "system/utf8.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ bool valid_utf8(std::string_view s) {
 std::u32string unquoted(std::string_view inner) {
   std::u32string out;
   for (std::size_t i = 0; i < inner.size();) {
-    const char32_t c = core::next_char(inner, i);
+    const char32_t c = system::next_char(inner, i);
     if (c < 0x20 || c == 0x7F || c == U'"') std::abort();
     if (c != U'\\') {
       out.push_back(c);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t pos = 0, count = 0;
   while (pos < text.size()) {
     const std::size_t before = pos;
-    const char32_t ch = core::next_char(text, pos);
+    const char32_t ch = system::next_char(text, pos);
     if (pos <= before || pos > text.size() || count >= decoded.size() || decoded[count] != ch) std::abort();
     if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) std::abort();
     ++count;

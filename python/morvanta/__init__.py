@@ -24,19 +24,24 @@ from . import _morvanta  # noqa: F401
 from ._morvanta import ease
 from ._version import __version__
 from .cli import main
+from .array import Array, Pointer
+from .code import Code
 from .colors import resolve_color
 from .compose import Arrow, Group, Label
 from .explanation import Explanation
+from .graph import Graph
 from .item import Item, Shape
 from .kinds import (Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text, measure,
                     measure_formula)
 from .layout import align, arrange, next_to
 from .output import ExportError
 from .timeline import MOTION_PATHS
+from .trace import Step, Trace, trace
 
 __all__ = [
     "Explanation", "Item", "Shape", "MOTION_PATHS",
     "Rect", "Circle", "Line", "Polygon", "Curve", "Arc", "Text", "Formula", "Svg", "Image",
     "Group", "Arrow", "Label", "next_to", "align", "arrange", "resolve_color",
+    "Code", "Array", "Pointer", "Graph", "trace", "Trace", "Step",
     "ease", "measure", "measure_formula", "main", "ExportError", "__version__",
 ]

@@ -53,9 +53,9 @@ def face(font: str, bold: bool) -> str:
 
 
 @functools.lru_cache(maxsize=4096)
-def text_size(text: str, size: float, font: str | None = None) -> tuple[float, float]:
-    """(width, height) of a line of text at `size` in the engine's face `font` (None: the
-    designed monospaced one), as the engine draws it."""
+def text_size(text: str, size: float, font: str | None = "sans") -> tuple[float, float]:
+    """(width, height) of a line of text at `size` in the engine's face `font` ("sans", as text
+    items are by default; None: a shape without the key, monospaced), as the engine draws it."""
     if font is None:
         return _morvanta.measure(text, size)
     return _morvanta._internal._measure_in(text, size, font)

@@ -96,6 +96,11 @@ def parser(script: str | None = None) -> argparse.ArgumentParser:
     render.add_argument("--fps", type=_number, default=30.0, help="frames per second (30)")
     render.add_argument("--scale", type=_number, default=1.0,
                         help="frame size multiplier: 2 for 2560×1440, 0.25 for a quick preview")
+    render.add_argument("--mute", action="store_true",
+                        help="leave out the narration and sounds (no espeak-ng needed)")
+    render.add_argument("--burn-subtitles", action="store_true",
+                        help="draw the subtitles into the frames instead of writing OUT.srt, "
+                             "OUT.vtt and a subtitle track")
 
     still = command("still", "write the frame at one moment as a picture",
                     "picture to write (.png or .jpg)")
@@ -155,7 +160,8 @@ def run(arguments: argparse.Namespace, explanation: Explanation, what: str) -> P
             from .distributed import render_command
             out = render_command(arguments, explanation, what, fps, scale, _say)
         else:
-            out = explanation.render(arguments.output, fps=fps, scale=scale)
+            out = explanation.render(arguments.output, fps=fps, scale=scale, mute=arguments.mute,
+                                     burn_subtitles=arguments.burn_subtitles)
         _say(progress.wrote_video(out, explanation, fps, time.perf_counter() - started))
     else:
         out = explanation.still(arguments.at, arguments.output, scale=scale)

@@ -22,15 +22,6 @@ def item_box(item: Item) -> Box:
     return union_of(box_of(shape) for _, shape in item.records())
 
 
-def anchors_of(item: Item) -> tuple[str, ...]:
-    """The names of the items that `item` is placed from: a label's item, an arrow's ends."""
-    if isinstance(item, Label):
-        return (item.on.name,)
-    if isinstance(item, Arrow):
-        return tuple(end.name for end in (item.start, item.end) if isinstance(end, Item))
-    return ()
-
-
 def shift(item: Item, dx: float, dy: float) -> None:
     """Moves an item by (dx, dy); items placed from others (labels, arrows) follow by themselves."""
     if isinstance(item, (Label, Arrow)) or (dx == 0 and dy == 0):
@@ -256,6 +247,9 @@ class Arrow(Item):
             return self._ends[attr == "end"]
         return getattr(self.__dict__["_arrow"], attr)
 
+    def anchors(self) -> tuple[str, ...]:
+        return tuple(end.name for end in self._ends if isinstance(end, Item))
+
     def ends(self) -> tuple[Point, Point]:
         """The drawn start and tip, trimmed to the items' outlines."""
         start, end = self._ends
@@ -376,6 +370,9 @@ class Label(Item):
                      opacity=opacity, layer=layer, font=style.font, bold=style.bold).shape()
         # The plate's name sorts before the text's, so it is drawn under it.
         return [("", plate), ("text", words)] if style.pill else [("text", words)]
+
+    def anchors(self) -> tuple[str, ...]:
+        return (self._on.name,)
 
     def shape(self) -> Shape:
         return self.records()[-1][1]

@@ -15,7 +15,6 @@ import hashlib
 import logging
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -27,9 +26,12 @@ from typing import TYPE_CHECKING, Any, Callable, Iterator, Sequence
 from . import _morvanta
 from .explanation import Explanation
 from .kinds import media_file
-from .output import encoder, export_error, message_of, output_file, video_arguments, video_file
-from .progress import file_size
+from .audio import Mixdown
+from .output import (encoder, export_error, message_of, output_file, replaced_on_success,
+                     video_arguments, video_file)
+from .progress import encoder_rate, file_size
 from .script import ScriptError, load_explanation
+from .speech import private_folder
 
 MISSING_DASK = ("rendering on a cluster needs Dask's distributed package, which is not "
                 "installed — install it (Debian: apt-get install python3-distributed)")
@@ -81,9 +83,11 @@ class VideoJob:
     media: dict[str, bytes] = field(repr=False)
 
     @classmethod
-    def of(cls, name: str, explanation: Explanation, fps: float, scale: float) -> VideoJob:
-        """The job for ``explanation``, after the checks a local render makes first."""
-        recorded, settings = video_arguments(explanation, fps, scale)
+    def of(cls, name: str, explanation: Explanation, fps: float, scale: float,
+           burn: bool = False) -> VideoJob:
+        """The job for ``explanation``, after the checks a local render makes first; ``burn``
+        draws its subtitles into the frames."""
+        recorded, settings = video_arguments(explanation, fps, scale, burn)
         media: dict[str, bytes] = {}
         unreadable: set[str] = set()
         for scene in recorded[0]:
@@ -98,22 +102,11 @@ class VideoJob:
         return cls(name, recorded, settings, media)
 
 
-def _media_folder() -> Path:
-    """This user's folder of media copies, created private; one owned by anybody else is
-    never used, so nobody can plant a file under a name we trust."""
-    folder = Path(tempfile.gettempdir()) / f"morvanta-media-{os.getuid()}"
-    folder.mkdir(mode=0o700, exist_ok=True)
-    status = folder.lstat()
-    if folder.is_symlink() or status.st_uid != os.getuid() or status.st_mode & 0o077:
-        return Path(tempfile.mkdtemp(prefix="morvanta-media-"))
-    return folder
-
-
 def _placed(path: str, data: bytes) -> str:
     """A local copy of a file's bytes at a path fixed by their content: the engine keeps media
     by path for the life of the process, so the same picture in every task is loaded once."""
     digest = hashlib.sha256(data).hexdigest()
-    target = _media_folder() / digest / (Path(path).name or "file")
+    target = private_folder("morvanta-media") / digest / (Path(path).name or "file")
     if not target.is_file():
         target.parent.mkdir(exist_ok=True)
         descriptor, partial = tempfile.mkstemp(dir=target.parent)
@@ -153,17 +146,11 @@ def _same(value: Any) -> Any:
     return value
 
 
-def _write_atomically(target: Path, data: bytes) -> None:
-    """``target`` holds ``data`` whole, or keeps what it held."""
-    descriptor, partial = tempfile.mkstemp(prefix=f".{target.name}.", dir=target.parent)
-    try:
-        with os.fdopen(descriptor, "wb") as out:
-            out.write(data)
-        os.replace(partial, target)
-    except BaseException:
-        with contextlib.suppress(OSError):
-            os.unlink(partial)
-        raise
+def _write_atomically(target: Path, data: bytes, tracks: Mixdown = Mixdown()) -> None:
+    """``target`` holds the video ``data`` whole, with ``tracks`` added, or keeps what it held."""
+    with replaced_on_success(str(target)) as temporary, \
+            tracks.finished(str(target), temporary) as picture:
+        Path(picture).write_bytes(data)
 
 
 def _failure(error: BaseException) -> str:
@@ -173,39 +160,39 @@ def _failure(error: BaseException) -> str:
     return message_of(error) or type(error).__name__
 
 
-def _encoder_rate(fps: float) -> float:
-    """The frame rate the encoder is given for ``fps``: single precision, at least 1."""
-    return max(struct.unpack("f", struct.pack("f", fps))[0], 1.0)
-
-
-def join(chunks: Sequence[tuple[Path, int]], fps: float, output: Path) -> None:
+def join(chunks: Sequence[tuple[Path, int]], fps: float, output: Path,
+         tracks: Mixdown = Mixdown()) -> None:
     """Joins H.264 files of (path, frame count) into ``output`` with the encoder's concat
-    demuxer, copying the stream; ``output`` is replaced only once the joined file is complete.
+    demuxer, copying the stream, and adds ``tracks`` (the segments carry no sound); ``output``
+    is replaced only once the joined file is complete.
 
     Each file's duration is given from its frame count: read from the file it would be rounded
     to the container's milliseconds, shifting every later frame's time a little."""
     folder = chunks[0][0].parent
-    rate = _encoder_rate(fps)
+    rate = encoder_rate(fps)
     listing = folder / "segments.txt"
     listing.write_text("".join(f"file '{chunk.name}'\nduration {frames / rate:.6f}\n"
                                for chunk, frames in chunks))
-    joined = folder / f"joined{output.suffix}"
-    result = subprocess.run(
-        [encoder(), "-y", "-loglevel", "error", "-f", "concat", "-i", str(listing.absolute()),
-         "-c", "copy", str(joined.absolute())],
-        stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    if result.returncode != 0:
-        said = result.stderr.strip().splitlines()
-        detail = said[-1] if said else f"exit status {result.returncode}"
-        raise ClusterError(f"joining the {len(chunks)} segments into {output} failed: {detail}")
-    os.replace(joined, output)
+    with replaced_on_success(str(output)) as temporary, \
+            tracks.finished(str(output), temporary) as joined:
+        result = subprocess.run(
+            [encoder(), "-y", "-loglevel", "error", "-f", "concat", "-i",
+             str(listing.absolute()), "-c", "copy", str(Path(joined).absolute())],
+            stdin=subprocess.DEVNULL, capture_output=True, text=True)
+        if result.returncode != 0:
+            said = result.stderr.strip().splitlines()
+            detail = said[-1] if said else f"exit status {result.returncode}"
+            raise ClusterError(f"joining the {len(chunks)} segments into {output} failed: "
+                               f"{detail}")
 
 
 def render_segments(client: Any, explanation: Explanation, output: str | os.PathLike[str],
                     segments: int, fps: float = 30, scale: float = 1, name: str = "explanation",
-                    report: Report = lambda line: None) -> Path:
+                    report: Report = lambda line: None, mute: bool = False,
+                    burn: bool = False) -> Path:
     """Renders ``explanation`` into ``output`` as ``segments`` contiguous runs of frames on the
-    cluster of ``client``, then joins them; returns the output path. ``name`` (the script)
+    cluster of ``client``, then joins them and adds the sound (unless ``mute``) and subtitles
+    (drawn into the frames when ``burn``); returns the output path. ``name`` (the script)
     names the work in messages.
 
     The segments are kept in a temporary folder next to the output and removed afterwards.
@@ -215,7 +202,8 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
     if segments < 1:
         raise ValueError(f"segments must be at least 1, not {segments}")
     video_file(output, transcoded=False)
-    job = VideoJob.of(name, explanation, fps, scale)
+    job = VideoJob.of(name, explanation, fps, scale, burn)
+    tracks = explanation._soundtrack.mixdown(explanation.durations, fps, mute, burn)
     encoder()  # the join needs it here
     out = Path(output_file(output)).absolute()
     folder = Path(tempfile.mkdtemp(prefix=f".{out.name}.segments-", dir=out.parent))
@@ -243,7 +231,7 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
                 chunk.write_bytes(data)
                 chunks[part] = (chunk, frames)
             report(f"morvanta: segment {part + 1} of {segments} done ({frames} frames)")
-        join([chunks[part] for part in sorted(chunks)], job.settings["fps"], out)
+        join([chunks[part] for part in sorted(chunks)], job.settings["fps"], out, tracks)
     except BaseException:
         client.cancel(futures)
         raise
@@ -271,29 +259,30 @@ def render_many(client: Any, scripts: Sequence[str], out_dir: str | os.PathLike[
 
     from distributed import as_completed
     failed = 0
-    pending: dict[str, tuple[str, Path, float]] = {}
+    pending: dict[str, tuple[str, Path, float, Mixdown]] = {}
     finished = as_completed(loop=client.loop)
     try:
         for script, target in zip(scripts, targets):
             try:
                 explanation = load_explanation(script)
                 job = VideoJob.of(script, explanation, fps, scale)
+                tracks = explanation._soundtrack.mixdown(explanation.durations, fps)
             except Exception as error:
                 failed += 1
                 report_error(_script_failure(script, error))
                 continue
             future = client.submit(render_part, job, 0, 1, pure=False)
-            pending[future.key] = (script, target, explanation.duration)
+            pending[future.key] = (script, target, explanation.duration, tracks)
             finished.add(future)
         for future in finished:
-            script, target, duration = pending.pop(future.key)
+            script, target, duration, tracks = pending.pop(future.key)
             try:
                 frames, data = future.result()
+                _write_atomically(target, data, tracks)
             except Exception as error:
                 failed += 1
                 report_error(_script_failure(script, error))
                 continue
-            _write_atomically(target, data)
             report(f"morvanta: wrote {target} ({duration:g} s of video, {frames} frames, "
                    f"{file_size(target)})")
     except BaseException:
@@ -322,7 +311,8 @@ def render_command(arguments: argparse.Namespace, explanation: Explanation, what
     segments = arguments.segments or 1
     with cluster_client(arguments.cluster, _local_workers(arguments, segments)) as client:
         return render_segments(client, explanation, arguments.output, segments, fps, scale,
-                               name=what, report=say)
+                               name=what, report=say, mute=arguments.mute,
+                               burn=arguments.burn_subtitles)
 
 
 def render_many_command(arguments: argparse.Namespace, say: Report) -> None:

@@ -14,13 +14,16 @@ from .blame import where
 from .bounds import union_of
 from .camera import Camera
 from .colors import lightness, resolve_color
-from .compose import Arrow, End, Group, Label, anchors_of, item_box, shift, turn
+from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import Item, Shape, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
+from .narration import Soundtrack
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import Focus, Rule, positive, render_still, render_video
-from .timeline import (Motion, Recorder, Snapshot, appearing, apply_to_records, checked_motion, checked_span,
-                       engine_scenes, stagger_spans)
+from .pictures import Pictures
+from .speech import DEFAULT_RATE
+from .timeline import (Motion, Recorder, Snapshot, appearing, apply_to_records, checked_motion,
+                       checked_span, engine_scenes, stagger_spans)
 
 # A turn plays as steps of at most this many degrees, so the turning items stay rigid.
 TURN_STEP = 15.0
@@ -41,7 +44,7 @@ def ease(t: float) -> float:
     return _morvanta.ease(t)
 
 
-class Explanation:
+class Explanation(Pictures):
     """An explanation: an opening scene, then one scene per event, rendered as a video.
 
     Put items on the stage, record the opening scene, then after each step of the algorithm
@@ -59,11 +62,13 @@ class Explanation:
     changes (a text's characters, a formula, a file) fades out and back in with the new one.
     """
 
-    def __init__(self, width: float = 1280, height: float = 720,
-                 background: str = "black") -> None:
+    def __init__(self, width: float = 1280, height: float = 720, language: str = "en",
+                 rate: float = DEFAULT_RATE, background: str = "black") -> None:
         self._width = positive("width", width)
         self._height = positive("height", height)
         self._background = resolve_color("background", background)
+        # Narration: espeak-ng's voice for `language`, `rate` words per minute.
+        self._soundtrack = Soundtrack(language, rate)
         self._stage: dict[str, Item] = {}
         self._groups: dict[str, Group] = {}
         self._rules: list[Rule] = []
@@ -117,14 +122,17 @@ class Explanation:
         event. Labels and arrows attached to them go too."""
         names = [n for item in items for n in self._names(item, "remove")]
         gone = set(names)
-        names += [n for n, i in self._stage.items() if n not in gone and self._follows(i, gone)]
+        while followers := [n for n, i in self._stage.items()
+                            if n not in gone and self._follows(i, gone)]:
+            names += followers  # a label on an arrow that follows a removed node goes too
+            gone.update(followers)
         spot = where()
         for name in names:
             object.__setattr__(self._stage.pop(name), "_removed_at", spot)
 
     @staticmethod
     def _follows(item: Item, names: set[str]) -> bool:
-        return any(name in names for name in anchors_of(item))
+        return any(name in names for name in item.anchors())
 
     def _missing(self, name: str, action: str) -> KeyError:
         near = difflib.get_close_matches(name, list(self._stage), n=3)
@@ -315,6 +323,27 @@ class Explanation:
         self._camera = Camera(tuple(stage), positive("pad", pad) if pad else 0.0,
                               float(min_size), tuple(_name_of(f) for f in fixed), where())
 
+    # Narration, sound and subtitles ----------------------------------------------------------
+
+    def say(self, text: str, voice: str | None = None,
+            audio: str | os.PathLike[str] | None = None) -> None:
+        """Speaks ``text`` during the next event, which lasts at least as long as the speech
+        and a short pause; several lines queue, spoken one after another. Each line is also a
+        subtitle cue. The voice is espeak-ng's voice of the explanation's ``language`` at its
+        ``rate`` (words per minute), or ``voice`` (any espeak-ng voice: "en-us", "de",
+        "cmn", …); ``audio`` plays a recorded take instead, any file ffmpeg reads."""
+        self._soundtrack.say(text, voice, audio)
+
+    def subtitle(self, text: str) -> None:
+        """A subtitle cue in the next event, not spoken."""
+        self._soundtrack.subtitle(text)
+
+    def sound(self, path: str | os.PathLike[str], at: float | None = None,
+              volume: float = 1.0) -> None:
+        """Plays a sound file (any format ffmpeg reads) from the start of the next event, or
+        from ``at`` seconds into the video, mixed with the narration at ``volume``."""
+        self._soundtrack.sound(path, at, volume)
+
     # Recording --------------------------------------------------------------------------------
 
     def opening(self) -> None:
@@ -388,7 +417,7 @@ class Explanation:
         if isinstance(duration, bool) or not isinstance(duration, (int, float)) or \
                 not 0 <= duration < float("inf"):
             raise ValueError(f"an event lasts a finite number of seconds ≥ 0, not {duration!r}")
-        return float(duration)
+        return self._soundtrack.attach(len(self._durations), float(duration))
 
     @staticmethod
     def _stagger(what: str, value: float, duration: float) -> float:
@@ -431,25 +460,32 @@ class Explanation:
 
     # Output -----------------------------------------------------------------------------------
 
-    def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1) -> Path:
+    def render(self, path: str | os.PathLike[str], fps: float = 30, scale: float = 1,
+               mute: bool = False, burn_subtitles: bool = False) -> Path:
         """Renders the explanation to an H.264 video at ``path`` through ``ffmpeg``.
 
         ``scale`` multiplies the frame size: 2 renders 2560 × 1440 from a 1280 × 720
         explanation, 0.25 a quick 320 × 180 preview. Returns the path written. When the
         encoder fails, `ExportError` says what happened in plain words.
 
+        Narration and sounds are mixed into an audio track (``mute`` leaves it out), and the
+        subtitles go beside the video as OUT.srt and OUT.vtt and into it as a subtitle track,
+        or, with ``burn_subtitles``, are drawn into the frames instead.
+
         The video is written under a temporary name next to ``path`` and takes its place only
         once complete: a failed or interrupted (Ctrl-C) render leaves an earlier file untouched.
         """
-        return render_video(self, path, fps, scale)
+        return render_video(self, path, fps, scale, mute, burn_subtitles)
 
-    def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS) -> Preview:
-        """A small rendering to watch in a notebook: as a cell's last line it plays inline.
+    def show(self, scale: float = PREVIEW_SCALE, fps: float = PREVIEW_FPS,
+             mute: bool = False) -> Preview:
+        """A small rendering to watch in a notebook: as a cell's last line it plays inline,
+        with its sound (unless ``mute``) and subtitles.
 
         The video is embedded in the page, so keep ``scale`` and ``fps`` low; `render` makes
         the real thing.
         """
-        return preview(self, scale, fps)
+        return preview(self, scale, fps, mute)
 
     def _repr_html_(self) -> str:
         return preview_html(self)

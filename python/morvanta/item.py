@@ -237,6 +237,11 @@ class Item:
     def _fill(self, record: Shape) -> None:
         """Writes this class's fields into `record`; each class calls super() after its own."""
 
+    def anchors(self) -> tuple[str, ...]:
+        """The names of the items this one is placed from and follows (a label's item, an
+        arrow's ends); it goes when they go."""
+        return ()
+
     def records(self) -> list[tuple[str, Shape]]:
         """The engine shapes that draw this item, each with its part's name suffix ("" for
         the item itself); composite items have several."""

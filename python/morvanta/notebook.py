@@ -23,26 +23,37 @@ PREVIEW_FPS = 15.0
 class Preview:
     """A rendered preview video; Jupyter shows it inline through `_repr_html_`."""
 
-    def __init__(self, video: bytes, width: int, height: int) -> None:
+    def __init__(self, video: bytes, width: int, height: int, sound: bool = False,
+                 subtitles: str | None = None) -> None:
         self.video = video
         self.width = width
         self.height = height
+        self.sound = sound  # whether the video has an audio track
+        self.subtitles = subtitles  # WebVTT, shown by the page's player
 
     def __repr__(self) -> str:
         return f"Preview({self.width} × {self.height}, {len(self.video)} bytes of MP4)"
 
     def _repr_html_(self) -> str:
         data = base64.b64encode(self.video).decode("ascii")
-        return (f'<video width="{self.width}" height="{self.height}" controls autoplay loop '
-                f'muted playsinline src="data:video/mp4;base64,{data}"></video>')
+        # Browsers play muted videos by themselves; one with sound starts at its play button.
+        playing = "loop" if self.sound else "autoplay loop muted"
+        track = "" if self.subtitles is None else (
+            '<track kind="subtitles" label="Subtitles" default src="data:text/vtt;base64,'
+            f'{base64.b64encode(self.subtitles.encode()).decode("ascii")}">')
+        return (f'<video width="{self.width}" height="{self.height}" controls {playing} '
+                f'playsinline src="data:video/mp4;base64,{data}">{track}</video>')
 
 
-def preview(ex: Explanation, scale: float, fps: float) -> Preview:
-    """Renders ``ex`` at ``scale`` and ``fps`` into memory (through a file that is removed)."""
+def preview(ex: Explanation, scale: float, fps: float, mute: bool = False) -> Preview:
+    """Renders ``ex`` at ``scale`` and ``fps`` into memory (through a file that is removed),
+    with its sound unless ``mute``, and its subtitles."""
     with tempfile.TemporaryDirectory(prefix="morvanta-preview-") as folder:
-        out = ex.render(Path(folder) / "preview.mp4", fps=fps, scale=scale)
+        out = ex.render(Path(folder) / "preview.mp4", fps=fps, scale=scale, mute=mute)
         video = out.read_bytes()
-    return Preview(video, *pixels(ex, scale))
+        cues = out.with_suffix(".vtt")
+        subtitles = cues.read_text(encoding="utf-8") if cues.exists() else None
+    return Preview(video, *pixels(ex, scale), not mute and ex._soundtrack.audible, subtitles)
 
 
 def preview_html(ex: Explanation) -> str:

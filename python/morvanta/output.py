@@ -34,7 +34,8 @@ VIDEO_EXTENSIONS = (".mp4", ".mov", ".mkv", ".m4v")
 TRANSCODED = {
     ".gif": ("-vf", "split[frames][again];[frames]palettegen[palette];[again][palette]paletteuse",
              "-loop", "0"),
-    ".webm": ("-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-pix_fmt", "yuv420p"),
+    ".webm": ("-map", "0", "-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-pix_fmt", "yuv420p",
+              "-c:a", "libopus", "-c:s", "webvtt"),
 }
 STILL_EXTENSIONS = (".png", ".jpg", ".jpeg")
 # A JPEG still comes from the PNG the engine writes.
@@ -256,45 +257,55 @@ def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
 
 # Drawing an explanation -------------------------------------------------------------------------
 
-def drawn(ex: Explanation, scale: float) -> tuple[list[list[Shape]], list[Focus | None],
-                                                 list[Rule], float, float]:
-    """Arguments for the engine: scenes, cameras, rules, size factor, engine scale."""
+def drawn(ex: Explanation, scale: float, burn: bool = False
+          ) -> tuple[list[list[Shape]], list[Focus | None], list[Rule], float, float]:
+    """Arguments for the engine: scenes (with the subtitles drawn in when ``burn``), cameras,
+    rules, size factor, engine scale."""
     if not ex.durations:
         raise RuntimeError("nothing to render yet — record the opening scene with "
                            "opening(), then at least one event(seconds)")
     scenes, cameras, rules = ex.scenes, ex.cameras, ex.rules
+    if burn:
+        scenes = ex._soundtrack.burnt(scenes, ex.durations, ex.width, ex.height)
     if scale < 1:
         return *shrink(scenes, cameras, rules, scale), scale, 1.0
     return scenes, cameras, rules, 1.0, scale
 
 
-def video_arguments(ex: Explanation, fps: float, scale: float
+def video_arguments(ex: Explanation, fps: float, scale: float, burn: bool = False
                     ) -> tuple[tuple[Any, ...], dict[str, float]]:
     """The engine's video arguments, after the checks a render makes first: the recorded
-    scenes, cameras, rules and durations (the arguments before the output), and the frame
-    size, rate and scale (the keywords after it)."""
+    scenes (subtitles drawn in when ``burn``), cameras, rules and durations (the arguments
+    before the output), and the frame size, rate and scale (the keywords after it)."""
     fps, scale = positive("fps", fps), positive("scale", scale)
-    scenes, cameras, rules, k, engine_scale = drawn(ex, scale)
+    scenes, cameras, rules, k, engine_scale = drawn(ex, scale, burn)
     even_frame(ex.width * k * engine_scale, ex.height * k * engine_scale)
     return ((scenes, cameras, rules, ex.durations),
             dict(width=ex.width * k, height=ex.height * k, fps=fps, scale=engine_scale))
 
 
-def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scale: float) -> Path:
-    """`Explanation.render`."""
+def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scale: float,
+                 mute: bool = False, burn: bool = False) -> Path:
+    """`Explanation.render`: the frames, then the sound and subtitles added to them."""
     fps, scale = positive("fps", fps), positive("scale", scale)
     suffix = video_file(path)
-    recorded, settings = video_arguments(ex, fps, scale)
+    recorded, settings = video_arguments(ex, fps, scale, burn)
+    tracks = ex._soundtrack.mixdown(ex.durations, fps, mute, burn)
     encoder()
     out = output_file(path)
+
+    def encode(target: str) -> None:
+        with tracks.finished(out, target) as picture:
+            _morvanta.render(*recorded, picture, **settings)
+
     try:
         with replaced_on_success(out) as temporary:
             if suffix in TRANSCODED:
                 with intermediate(temporary, ".mp4") as h264:
-                    _morvanta.render(*recorded, h264, **settings)
+                    encode(h264)
                     transcode(h264, temporary, suffix)
             else:
-                _morvanta.render(*recorded, temporary, **settings)
+                encode(temporary)
     except ValueError as error:
         if isinstance(error, ExportError) or (plain := export_error(error, out)) is None:
             raise

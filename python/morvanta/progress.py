@@ -44,6 +44,17 @@ def frame_count(durations: Sequence[float], fps: float) -> int:
     return count
 
 
+def encoder_rate(fps: float) -> float:
+    """The frame rate the encoder is given for ``fps``: single precision, at least 1."""
+    return max(_f32(fps), 1.0)
+
+
+def video_length(durations: Sequence[float], fps: float) -> float:
+    """Seconds the encoded video lasts: its frames, each shown for one step of the encoder's
+    rate (the last frame too, so a 1 s explanation at 30 fps gives 31 frames, 1.033 s)."""
+    return frame_count(durations, fps) / encoder_rate(fps)
+
+
 def pixels(ex: Explanation, scale: float) -> tuple[int, int]:
     """The frame size in pixels at ``scale``, rounded as the engine rounds (halves away from 0)."""
     return (max(math.floor(ex.width * scale + 0.5), 1),

@@ -18,7 +18,7 @@ from typing import Any, Iterable, Mapping
 from ._morvanta import ease
 from .bounds import shape_text_size
 from .camera import Camera, clear_of_zoom, map_shape, view_of
-from .compose import Label, anchors_of
+from .compose import Label
 from .item import GENERATION_MARK, Item, Shape, blank_shape
 from .kinds import KIND_TABLE
 
@@ -310,7 +310,7 @@ class Recorder:
                 else:
                     shape["item"] = part
                 recorded[part] = (kind, content, shape["item"])
-                records[shape["item"]] = Record(shape, item.name, part, anchors_of(item))
+                records[shape["item"]] = Record(shape, item.name, part, item.anchors())
         self._last = recorded
         replaced = {new: old for new, old in replaced.items() if new in records}
         return Snapshot(records, camera, replaced=replaced)

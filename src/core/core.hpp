@@ -6,5 +6,4 @@
 #include "core/quoted.hpp"  // quoted, decode_utf8
 #include "core/records.hpp"
 #include "core/scene.hpp"
-#include "core/utf8.hpp"    // next_char
 #include "core/value.hpp"

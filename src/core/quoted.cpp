@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "core/utf8.hpp"
+#include "system/utf8.hpp"
 
 namespace morvanta::core {
 
@@ -59,7 +59,7 @@ void append_utf8(std::string& out, char32_t c) {
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) out.push_back(next_char(text, i));
+  for (std::size_t i = 0; i < text.size();) out.push_back(system::next_char(text, i));
   return out;
 }
 
@@ -107,7 +107,7 @@ std::string quoted(std::string_view text) {
   out.reserve(text.size() + 2);
   out.push_back('"');
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = next_char(text, i);
+    const char32_t c = system::next_char(text, i);
     switch (c) {
       case U'\\': out += "\\\\"; break;
       case U'"': out += "\\\""; break;

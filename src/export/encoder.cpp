@@ -57,7 +57,7 @@ std::string encoder_binary() {
 }
 
 std::expected<Encoder, ExportError> Encoder::start(const std::string& program, const std::vector<std::string>& args) {
-  auto child = core::Child::spawn(program, args, core::ChildStreams{.input_pipe = true});
+  auto child = system::Child::spawn(program, args, system::ChildStreams{.input_pipe = true});
   if (!child) return std::unexpected(export_error::EncoderNotFound{});
   return Encoder(std::move(*child));
 }

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/process.hpp"
+#include "system/process.hpp"
 
 namespace morvanta::exporting {
 
@@ -56,9 +56,9 @@ class Encoder {
   void kill();
 
  private:
-  explicit Encoder(core::Child child) : child_(std::move(child)) {}
+  explicit Encoder(system::Child child) : child_(std::move(child)) {}
 
-  core::Child child_;
+  system::Child child_;
 };
 
 }  // namespace morvanta::exporting

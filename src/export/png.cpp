@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/os_error.hpp"
+#include "system/os_error.hpp"
 
 namespace morvanta::exporting {
 namespace {
@@ -49,9 +49,9 @@ core::Result<std::vector<std::uint8_t>> encode_png(const render::Bitmap& bitmap)
 
 core::Result<void> write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   // The system would read the name only up to a NUL and write some other file.
-  if (path.find('\0') != std::string::npos) return std::unexpected(core::os_error_text(EINVAL));
+  if (path.find('\0') != std::string::npos) return std::unexpected(system::os_error_text(EINVAL));
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(core::os_error_text(errno));
+  if (fd < 0) return std::unexpected(system::os_error_text(errno));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -59,12 +59,12 @@ core::Result<void> write_file(const std::string& path, const std::vector<std::ui
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      return std::unexpected(core::os_error_text(error));
+      return std::unexpected(system::os_error_text(error));
     }
     done += static_cast<std::size_t>(n);
   }
   // A full disk can surface only when the file is closed.
-  if (::close(fd) != 0) return std::unexpected(core::os_error_text(errno));
+  if (::close(fd) != 0) return std::unexpected(system::os_error_text(errno));
   return {};
 }
 

@@ -1,7 +1,7 @@
 #include "glyph/runs.hpp"
 
 #include "glyph/shape.hpp"
-#include "core/utf8.hpp"
+#include "system/utf8.hpp"
 
 namespace morvanta::glyph {
 
@@ -19,11 +19,11 @@ std::optional<std::vector<ShapedRun>> shaped_runs(std::string_view text, core::C
   if (text.empty()) return runs;
   // Runs are contiguous byte ranges of the text, so they are views, never copies.
   std::size_t run_start = 0, pos = 0;
-  const char32_t first = core::next_char(text, pos);
+  const char32_t first = system::next_char(text, pos);
   fonts::FontId run_font = fonts::FontRegistry::char_font(fonts::is_white_space(first) ? U'A' : first, face);
   while (pos < text.size()) {
     const std::size_t char_start = pos;
-    const char32_t ch = core::next_char(text, pos);
+    const char32_t ch = system::next_char(text, pos);
     if (fonts::is_white_space(ch)) continue;
     const fonts::FontId font = fonts::FontRegistry::char_font(ch, face);
     if (font == run_font) continue;

@@ -7,18 +7,18 @@
 
 #include "core/glyph_block.hpp"
 #include "core/quoted.hpp"
-#include "math/math.hpp"
 #include "reconcile/left_edge.hpp"
 #include "reconcile/media_cache.hpp"
 #include "reconcile/outline_points.hpp"
+#include "tex/tex.hpp"
 
 namespace morvanta::reconcile {
 
 namespace {
 
-namespace fe = math::formula_error;
+namespace fe = svg::formula_error;
 
-std::string message_for(const math::FormulaError& error, std::string_view latex) {
+std::string message_for(const svg::FormulaError& error, std::string_view latex) {
   const std::string source = core::quoted(latex);
   return std::visit(
       [&](const auto& e) -> std::string {
@@ -41,7 +41,7 @@ std::string message_for(const math::FormulaError& error, std::string_view latex)
 }
 
 core::Result<FormulaOutlines> typeset(std::string_view latex) {
-  auto block = math::formula(latex, core::Color{1, 1, 1, 1});
+  auto block = tex::formula(latex, core::Color{1, 1, 1, 1});
   if (!block) return std::unexpected(message_for(block.error(), latex));
   FormulaOutlines outlines;
   outlines.reserve(block->glyphs.size());

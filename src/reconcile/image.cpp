@@ -9,7 +9,7 @@
 
 #include "core/quoted.hpp"
 #include "reconcile/media_cache.hpp"
-#include "reconcile/media_file.hpp"
+#include "system/file.hpp"
 
 namespace morvanta::reconcile {
 
@@ -48,7 +48,7 @@ MediaCache<core::Pixels>& images() {
 
 core::Result<core::Pixels> load_image(std::string_view path) {
   const std::string name(path);
-  const auto bytes = read_file(name);
+  const auto bytes = system::read_file(name);
   if (!bytes) return std::unexpected("could not read the image " + core::quoted(path) + ": " + bytes.error());
   core::Result<core::Pixels> decoded;
   if (starts_with(*bytes, "\x89PNG")) {

@@ -4,11 +4,11 @@
 #include <variant>
 
 #include "core/quoted.hpp"
-#include "math/math.hpp"
 #include "reconcile/left_edge.hpp"
 #include "reconcile/media_cache.hpp"
-#include "reconcile/media_file.hpp"
 #include "reconcile/outline_points.hpp"
+#include "svg/svg.hpp"
+#include "system/file.hpp"
 
 namespace morvanta::reconcile {
 
@@ -21,32 +21,32 @@ std::string unreadable(std::string_view path, const std::string& reason) {
 }
 
 core::Result<SvgArt> import(std::string_view path) {
-  const auto text = read_text_file(std::string(path));
+  const auto text = system::read_text_file(std::string(path));
   if (!text) return std::unexpected(unreadable(path, text.error()));
-  auto outlines = math::import_svg(*text);
-  if (!outlines) return std::unexpected(unreadable(path, math::describe(outlines.error())));
-  const auto box = joint_box(*outlines, [](const math::SvgPath& p) -> const core::Path& { return p.path; });
+  auto outlines = svg::import_svg(*text);
+  if (!outlines) return std::unexpected(unreadable(path, svg::describe(outlines.error())));
+  const auto box = joint_box(*outlines, [](const svg::SvgPath& p) -> const core::Path& { return p.path; });
   if (!box) return std::unexpected(core::quoted(path) + " has nothing visible in it");
   const Vec2 c{(box->min_x + box->max_x) / 2.0f, (box->min_y + box->max_y) / 2.0f};
   const float w = box->max_x - box->min_x;
   const float h = box->max_y - box->min_y;
   const float e = std::fmax(std::fmax(w, h), 0.000001f);
 
-  auto texts = math::import_svg_text(*text);
+  auto texts = svg::import_svg_text(*text);
   if (!texts) {
-    if (const auto* refusal = std::get_if<math::formula_error::SvgText>(&texts.error())) {
+    if (const auto* refusal = std::get_if<svg::formula_error::SvgText>(&texts.error())) {
       return std::unexpected(core::quoted(path) + ": " + refusal->message);
     }
-    return std::unexpected(unreadable(path, math::describe(texts.error())));
+    return std::unexpected(unreadable(path, svg::describe(texts.error())));
   }
   SvgArt art;
   art.labels.reserve(texts->size());
-  for (math::SvgText& label : *texts) {
+  for (svg::SvgText& label : *texts) {
     art.labels.push_back({std::move(label.text), {(label.x - c.x) / e, (label.y - c.y) / e}, label.fill,
                           label.font_size / e, label.anchor == "middle", label.anchor == "end"});
   }
   art.paths.reserve(outlines->size());
-  for (math::SvgPath& outline : *outlines) {
+  for (svg::SvgPath& outline : *outlines) {
     map_points(outline.path, [c, e](Vec2 p) { return Vec2{(p.x - c.x) / e, (p.y - c.y) / e}; });
     art.paths.emplace_back(std::move(outline.path), outline.colour);
   }

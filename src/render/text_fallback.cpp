@@ -6,8 +6,8 @@
 
 #include "glyph/fallback.hpp"
 #include "glyph/outline.hpp"
-#include "core/utf8.hpp"
 #include "render/draw.hpp"
+#include "system/utf8.hpp"
 
 namespace morvanta::render {
 namespace {
@@ -88,7 +88,7 @@ void draw_fallback_text(const PixelTarget& target, const glyph::ParsedFont& prim
   const float width = glyph::text_width(primary, secondary, text, size);
   if (!text.empty() && centered) x = x - width / 2;
   for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t ch = core::next_char(text, pos);
+    const char32_t ch = system::next_char(text, pos);
     const glyph::ParsedFont& font = glyph::font_for_char(ch, primary, secondary);
     const float k = font.line_scale(size);
     const hb_codepoint_t gid = font.glyph(ch).value_or(0);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utf8.hpp"
+#include "system/utf8.hpp"
 
 namespace morvanta::glyph {
 namespace {
@@ -49,7 +49,7 @@ TEST(Utf8, DecodesScalarValuesAndReplacesMalformedBytesOneAtATime) {
   };
   for (const Case& c : cases) {
     std::vector<char32_t> decoded;
-    for (std::size_t pos = 0; pos < c.text.size();) decoded.push_back(core::next_char(c.text, pos));
+    for (std::size_t pos = 0; pos < c.text.size();) decoded.push_back(system::next_char(c.text, pos));
     EXPECT_EQ(decoded, c.chars) << c.text;
   }
 }

@@ -7,8 +7,8 @@
 
 #include "glyph/face.hpp"
 #include "glyph/runs.hpp"
-#include "core/utf8.hpp"
 #include "on_threads.hpp"
+#include "system/utf8.hpp"
 
 namespace morvanta::glyph {
 namespace {
@@ -75,7 +75,7 @@ TEST(Shape, OutlinesAreTheGlyfOutlinesInFontUnitsFlippedOntoTheBaseline) {
     ASSERT_EQ(block->glyphs.size(), 1u) << id;
     hb_codepoint_t gid = 0;
     std::size_t pos = 0;
-    hb_font_get_nominal_glyph(parsed->font.get(), core::next_char(text, pos), &gid);
+    hb_font_get_nominal_glyph(parsed->font.get(), system::next_char(text, pos), &gid);
     hb_glyph_extents_t e{};
     ASSERT_TRUE(hb_font_get_glyph_extents(parsed->font.get(), gid, &e));
     const auto box = core::bounding_box(path_of(block->glyphs[0]));

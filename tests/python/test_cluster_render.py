@@ -2,6 +2,7 @@
 many scripts at once, failures named, interruption, and the package without Dask."""
 import json
 import os
+import shutil
 import subprocess
 import sys
 import textwrap
@@ -80,6 +81,23 @@ def test_segments_join_into_the_single_render(tmp_path, scheduler, segments, fps
     # Same size, frames, and time of every frame: the stream's length in ticks and the file's.
     assert probe(joined) == probe(single)
     assert sorted(os.listdir(tmp_path)) == ["box.py", "joined.mp4", "single.mp4"]
+
+
+@pytest.mark.skipif(shutil.which("espeak-ng") is None, reason="needs espeak-ng")
+def test_the_join_adds_the_sound_and_subtitles_the_segments_lack(tmp_path, scheduler):
+    narrated = SCRIPT.replace("explanation.event(0.5)",
+                              'explanation.say("Blue now.")\nexplanation.event(0.5)')
+    source = script(tmp_path, "said.py", text=narrated.format(first=1.0, color="orange"))
+    single = load_explanation(source).render(tmp_path / "single.mp4")
+    joined = tmp_path / "joined.mp4"
+    result = cli("render", source, "-o", joined, "--segments", 2, "--cluster", scheduler)
+    assert result.returncode == 0, result.stderr
+    kinds = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type",
+                            "-of", "csv=p=0", str(joined)], capture_output=True, text=True,
+                           check=True).stdout.split()
+    assert kinds == ["video", "audio", "subtitle"]
+    assert probe(joined) == probe(single)
+    assert joined.with_suffix(".srt").read_text() == single.with_suffix(".srt").read_text()
 
 
 # Encoders for the second of three parts, on a cluster the command starts: one that fails,

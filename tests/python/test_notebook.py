@@ -63,3 +63,22 @@ def test_show_raises_but_the_page_gets_a_sentence(monkeypatch):
     monkeypatch.setenv("MORVANTA_FFMPEG", "no-such-encoder")
     assert "no preview — ffmpeg not found on MORVANTA_FFMPEG=&#x27;no-such-encoder&#x27;" in \
         swap()._repr_html_()
+
+
+@pytest.mark.skipif(shutil.which("espeak-ng") is None, reason="needs espeak-ng")
+def test_a_narrated_preview_plays_with_sound_and_subtitles(tmp_path):
+    ex = swap()
+    ex.say("Swap.")
+    ex.event(0.5)
+    page = ex._repr_html_()
+    head, video, tail = re.match(r'^(<video [^>]*src="data:video/mp4;base64,)([^"]+)(".*)$',
+                                 page).groups()
+    assert head.endswith('controls loop playsinline src="data:video/mp4;base64,')  # not muted
+    (tmp_path / "v.mp4").write_bytes(base64.b64decode(video))
+    kinds = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of",
+                            "csv=p=0", str(tmp_path / "v.mp4")], capture_output=True, text=True,
+                           check=True).stdout.split()
+    assert kinds == ["video", "audio", "subtitle"]
+    cues = re.fullmatch(r'"><track kind="subtitles" label="Subtitles" default '
+                        r'src="data:text/vtt;base64,([^"]+)"></video>', tail).group(1)
+    assert base64.b64decode(cues).decode().startswith("WEBVTT\n\n00:00:01.000 --> 00:00:")

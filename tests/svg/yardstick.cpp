@@ -32,13 +32,13 @@
 #include <string>
 #include <vector>
 
-#include "math/math.hpp"
+#include "svg/svg.hpp"
 
 extern char** environ;
 
 namespace {
 
-using morvanta::math::SvgPath;
+using morvanta::svg::SvgPath;
 
 constexpr int canvas = 1024;  // pixels of the larger side of the reference picture
 
@@ -255,11 +255,11 @@ int main(int argc, char** argv) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const auto paths = morvanta::math::import_svg(text.str());
+    const auto paths = morvanta::svg::import_svg(text.str());
     std::string verdict;
     double overlap_share = 0;
     if (!paths) {
-      verdict = "import failed: " + morvanta::math::describe(paths.error());
+      verdict = "import failed: " + morvanta::svg::describe(paths.error());
     } else {
       const auto reference_mask = reference(text.str(), scratch);
       const auto measured =

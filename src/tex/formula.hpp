@@ -1,0 +1,16 @@
+#pragma once
+// A LaTeX formula typeset into glyph outlines.
+#include <expected>
+#include <string_view>
+
+#include "core/glyph_block.hpp"
+#include "core/value.hpp"
+#include "svg/formula_error.hpp"
+
+namespace morvanta::tex {
+
+// One glyph node per visible path of the typeset SVG, in document order, each filled with
+// `colour`; the block's size is the extent of the outlines, in the SVG's user units.
+std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view latex, core::Color colour);
+
+}  // namespace morvanta::tex

@@ -1,0 +1,22 @@
+#pragma once
+// Typesetting a Typst document to SVG with the external `typst` program, through the disk
+// cache shared by every process of the user.
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "svg/formula_error.hpp"
+
+namespace morvanta::tex {
+
+// The SVG text for the document: read from the cache when it has been typeset before,
+// otherwise typeset by `typst` (found on PATH) into the cache first.
+std::expected<std::string, svg::FormulaError> typst_compile(std::string_view document);
+
+// The environment `typst` runs in: ours, except that its font discovery is pointed at the
+// fonts folder alone (configured by `font_config`), so what is typeset does not depend on the
+// machine's fonts and no time goes into scanning them.
+std::vector<std::string> typst_environment(const std::string& font_config);
+
+}  // namespace morvanta::tex
