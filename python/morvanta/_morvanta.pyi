@@ -7,7 +7,9 @@ Shape = Mapping[str, Any]
 """The 21 fields item, kind, x, y, x2, y2, w, h, r, color, edge, edge_w, points, text, size,
 layer, opacity, scale_x, scale_y, rotate, pivot, all required. A plain dict may also hold
 ``span`` (start, end), 0 ≤ start ≤ end ≤ 1: the window of the event over which this item
-changes, and ``motion`` (path, params): its motion path for that event, overriding the rules."""
+changes; ``motion`` (path, params): its motion path for that event, overriding the rules;
+``along`` [x0, y0, x1, y1, …]: points the item travels through on its way, in place of a path;
+and ``trace``, 0 to 1: the drawn fraction of a plain item's outline (1 when absent)."""
 
 Focus = Mapping[str, Any]
 """names (sequence of str), pad, min_size (numbers), fixed (sequence of str)."""

@@ -68,10 +68,16 @@ def map_shape(shape: Shape, view: View, outlines: bool = False) -> Shape:
         out[key] = shape[key] * k
     if not fields.angles:
         out["x2"], out["y2"] = view.point(shape["x2"], shape["y2"])
-    points = shape["points"]
-    out["points"] = [value * k + (view.dx if i % 2 == 0 else view.dy)
-                     for i, value in enumerate(points)]
+    out["points"] = map_flat(shape["points"], view)
+    if shape.get("along") is not None:
+        out["along"] = map_flat(shape["along"], view)
     return out
+
+
+def map_flat(values: list[float], view: View) -> list[float]:
+    """Flat x0, y0, x1, y1, … coordinates carried through the view."""
+    return [value * view.zoom + (view.dx if i % 2 == 0 else view.dy)
+            for i, value in enumerate(values)]
 
 
 def free_area(width: float, height: float, fixed: Iterable[Box]) -> Box:

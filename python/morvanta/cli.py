@@ -32,10 +32,12 @@ examples:
   morvanta render examples/bubble_sort.py -o out/bubble_sort.mp4
   morvanta render examples/graph_walk.py -o preview.mp4 --scale 0.25 --fps 10 --open
   morvanta still examples/binary_search.py --at 2.5 -o frame.png
+  morvanta render examples/binary_search.py -o lesson.mp4 --burn-subtitles
   morvanta render examples/graph_walk.py -o walk.mp4 --segments 4 --workers 2
   morvanta render-many examples/*.py --out-dir videos --cluster tcp://host:8786
 
-Videos need ffmpeg (or MORVANTA_FFMPEG naming an encoder); formulas need typst on PATH.
+Videos need ffmpeg (or MORVANTA_FFMPEG naming an encoder); formulas need typst on PATH;
+narration (say) needs espeak-ng, or --mute.
 """
 
 SCRIPT_EPILOG = """\
@@ -46,7 +48,8 @@ examples:
   {prog} render -o out/{stem}.mp4 --scale 0.25 --fps 10 --open
   {prog} still --at 2.5 -o frame.png
 
-Videos need ffmpeg (or MORVANTA_FFMPEG naming an encoder); formulas need typst on PATH.
+Videos need ffmpeg (or MORVANTA_FFMPEG naming an encoder); formulas need typst on PATH;
+narration (say) needs espeak-ng, or --mute.
 """
 
 

@@ -9,8 +9,8 @@ from dataclasses import KW_ONLY, dataclass
 from typing import Any, ClassVar, Iterable, Sequence, Union
 
 from .bounds import Box, face, text_size, union_of
-from .item import (Color, FontName, Fraction, Item, Shape, Size, Words, _number, blank_shape,
-                   check_name)
+from .item import (Color, Drawn, FontName, Fraction, Item, Shape, Size, Words, _number,
+                   blank_shape, check_name)
 from .kinds import KIND_TABLE, Arc, Circle, Line, Polygon, Text, Vertices, box_of
 
 Point = tuple[float, float]
@@ -225,10 +225,10 @@ class Arrow(Item):
 
     def __init__(self, name: str, start: End, end: End, *, width: float = 3.0,
                  head: float = 14.0, gap: float = 6.0, color: str = "white",
-                 opacity: float = 1.0, layer: int = 0) -> None:
+                 opacity: float = 1.0, layer: int = 0, draw: float = 1.0) -> None:
         object.__setattr__(self, "_ends", (_point("arrow start", start), _point("arrow end", end)))
         self._arrow = ArrowStyle(name, width=width, head=head, gap=gap, color=color,
-                                 opacity=opacity, layer=layer)
+                                 opacity=opacity, layer=layer, draw=draw)
         object.__setattr__(self, "name", name)
 
     def __setattr__(self, attr: str, value: object) -> None:
@@ -269,14 +269,14 @@ class Arrow(Item):
         head = min(style.head, length)
         shaft_end = (bx - ux * head * 0.8, by - uy * head * 0.8)
         shaft = Line(self.name, x=ax, y=ay, x2=shaft_end[0], y2=shaft_end[1], width=style.width,
-                     color=style.color, opacity=opacity, layer=style.layer).shape()
+                     color=style.color, opacity=opacity, layer=style.layer, draw=style.draw).shape()
         if style.head <= 0:
             return [("", shaft)]
         half = max(style.head * 0.45, style.width)
         points = [(0.0, 0.0), (-ux * head - uy * half, -uy * head + ux * half),
                   (-ux * head + uy * half, -uy * head - ux * half)]
         tip = Polygon(self.name, points, x=bx, y=by, color=style.color, opacity=opacity,
-                      layer=style.layer).shape()
+                      layer=style.layer, draw=style.draw).shape()
         return [("", shaft), ("head", tip)]
 
     def shape(self) -> Shape:
@@ -284,7 +284,7 @@ class Arrow(Item):
 
 
 @dataclass(eq=False)
-class ArrowStyle(Item):
+class ArrowStyle(Drawn):
     """The settable fields of an arrow."""
 
     kind: ClassVar[str] = "line"

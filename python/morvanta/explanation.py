@@ -9,7 +9,8 @@ from dataclasses import fields as dataclass_fields
 from pathlib import Path
 from typing import Any, Iterable, Iterator, Mapping, TypeVar
 
-from . import _morvanta
+from . import _morvanta, drawing
+from .axes import Axes
 from .blame import where
 from .bounds import union_of
 from .camera import Camera
@@ -77,6 +78,10 @@ class Explanation(Pictures):
         self._durations: list[float] = []
         self._routes: dict[str, Motion] = {}
         self._swaps: list[tuple[Named, Named, float | None]] = []
+        # For the next event: items drawn on from nothing, paths to travel, items drawn off.
+        self._created: set[str] = set()
+        self._alongs: dict[str, tuple[list[tuple[float, float]], Any]] = {}
+        self._uncreated: list[str] = []
         self._recorder = Recorder()
 
     def __repr__(self) -> str:
@@ -264,12 +269,46 @@ class Explanation(Pictures):
         path, values = checked_motion(path, params)
         self._rules.append((_name_of(pattern), path, values))
 
-    def route(self, item: str | Item | Group, path: str, **params: float) -> None:
+    def route(self, item: str | Item | Group, path: str,
+              points: Iterable[tuple[float, float]] | None = None, **params: float) -> None:
         """The motion path of ``item`` (and what follows it) in the next event only,
-        whatever the rules say."""
+        whatever the rules say. ``route(item, "along", points)`` makes it travel through the
+        (x, y) points on its way to where it is placed, at the eased pace of "straight"."""
+        if path == "along":
+            if points is None or params:
+                raise TypeError("route(item, \"along\", points) takes the points the item "
+                                "travels through, and no parameters")
+            drawing.route_along(self, item, points)
+            return
+        if points is not None:
+            raise TypeError(f"motion path {path!r} takes no points — only \"along\" does")
         motion = checked_motion(path, params)
         for name in self._names(item, "route"):
             self._routes[name] = motion
+            self._alongs.pop(name, None)
+
+    def along(self, item: str | Item | Group, path: Any, reverse: bool = False) -> None:
+        """Moves ``item`` along ``path`` (a line, arrow, curve, polygon, arc, plot or list of
+        points) in the next event, and leaves it at the path's end (its start when
+        ``reverse``); labels on the item travel with it."""
+        drawing.along(self, item, path, reverse)
+
+    def create(self, *items: Item | Group) -> None:
+        """Draws the items on from nothing in the next event, as by a pen: outlines from their
+        first point, fills fading in as they close; formulas and drawings reveal themselves,
+        other items fade in. Items not on the stage yet are put on it."""
+        drawing.create(self, items)
+
+    def uncreate(self, *items: Item | Group) -> None:
+        """Draws the items off in the next event (the reverse of `create`), then takes them
+        off the stage."""
+        drawing.uncreate(self, items)
+
+    def axes(self, name: str, **options: Any) -> Axes:
+        """Axes with ticks and numbers for plotting functions (see `Axes`): ``x_range`` and
+        ``y_range`` (start, stop, step), ``x``, ``y`` (centre), ``w``, ``h``, ``grid``,
+        ``x_label``, ``y_label``, ``numbers``."""
+        return Axes(self, name, **options)
 
     def swap(self, a: str | Item | Group, b: str | Item | Group,
              clearance: float | None = None) -> None:
@@ -380,8 +419,12 @@ class Explanation(Pictures):
         apply_to_records(snap, self._stage, own, snap.spans)
         apply_to_records(snap, self._stage, self._routes, snap.motions)
         self._routes = {}
+        drawing.record_event(self, snap)
         self._snapshots.append(snap)
         self._durations.append(duration)
+        if self._uncreated:
+            gone, self._uncreated = self._uncreated, []
+            self.remove(*(n for n in gone if n in self._stage))
 
     def wait(self, duration: float) -> None:
         """Holds the last recorded scene for ``duration`` seconds; changes made on the stage

@@ -309,3 +309,22 @@ class Transformed(Item):
         record.update(scale_x=self.scale_x, scale_y=self.scale_y, rotate=self.rotate,
                       pivot=self.pivot)
         super()._fill(record)
+
+
+@dataclass(eq=False)
+class Drawn(Item):
+    """How much of the outline is drawn, from 0 (none) to 1 (the whole item, the default).
+
+    Between two events it runs like a pen along the outline, from its first point in the
+    outline's direction (a rectangle from its top-left corner clockwise, a circle from its
+    rightmost point, a line from (x, y)); a filled item's fill fades in as the pen closes.
+    """
+
+    _: KW_ONLY
+    draw: Fraction = 1.0
+
+    def _fill(self, record: Shape) -> None:
+        if self.draw < 1:  # a whole item carries no trace, so it draws exactly as before
+            record["trace"] = self.draw
+        super()._fill(record)
+

@@ -12,8 +12,8 @@ from typing import Callable, ClassVar
 from . import _morvanta
 from .bounds import (Box, centred, face, fitted, formula_size, picture_size, shape_text_size,
                      text_size)
-from .item import (AnchorName, Color, FilePath, FontName, Fraction, Item, OwnOrColor, Points,
-                   Shape, Size, Styled, Transformed, Upright, Words, _flag, _font)
+from .item import (AnchorName, Color, Drawn, FilePath, FontName, Fraction, Item, OwnOrColor,
+                   Points, Shape, Size, Styled, Transformed, Upright, Words, _flag, _font)
 
 
 def _flat(x: float, y: float, points: Points) -> list[float]:
@@ -22,7 +22,7 @@ def _flat(x: float, y: float, points: Points) -> list[float]:
 
 
 @dataclass(eq=False)
-class Rect(Styled, Transformed):
+class Rect(Drawn, Styled, Transformed):
     """A rectangle ``w`` × ``h`` centred on (x, y), corners rounded by ``r``.
 
     >>> Rect("box", x=100, y=50, w=40, h=20, color="orange").shape()["w"]
@@ -41,7 +41,7 @@ class Rect(Styled, Transformed):
 
 
 @dataclass(eq=False)
-class Circle(Styled, Transformed):
+class Circle(Drawn, Styled, Transformed):
     """A circle of radius ``r`` centred on (x, y)."""
 
     kind: ClassVar[str] = "circle"
@@ -54,7 +54,7 @@ class Circle(Styled, Transformed):
 
 
 @dataclass(eq=False)
-class Line(Transformed):
+class Line(Drawn, Transformed):
     """A straight line from (x, y) to (x2, y2), ``width`` thick, in ``color``."""
 
     kind: ClassVar[str] = "line"
@@ -70,7 +70,7 @@ class Line(Transformed):
 
 
 @dataclass(eq=False)
-class Vertices(Styled, Transformed):
+class Vertices(Drawn, Styled, Transformed):
     """What polygons and curves share: ``points``, (dx, dy) offsets from (x, y), so that
     moving x, y moves the whole outline, and whether the outline is ``closed``."""
 
@@ -108,7 +108,7 @@ class Curve(Vertices):
 
 
 @dataclass(eq=False)
-class Arc(Styled, Transformed):
+class Arc(Drawn, Styled, Transformed):
     """Part of the outline of a ``w`` × ``h`` ellipse centred on (x, y).
 
     It runs clockwise from angle ``start`` to ``end`` (degrees, 0 at the top); with ``pie`` it
@@ -296,6 +296,7 @@ class KindFields:
     content: str = ""  # what `text` holds: "words", "latex", "file", or "" when unused
     angles: bool = False  # x2, y2 are angles, which a zoom keeps; otherwise a point it maps
     draw_width: str = ""  # the field holding the pen width of a traced reveal
+    outlined: bool = False  # drawn on along its outline up to its `trace`
 
 
 _ALL_LENGTHS = frozenset({"w", "h", "r", "size"})
@@ -303,17 +304,17 @@ _ALL_LENGTHS = frozenset({"w", "h", "r", "size"})
 _REVEALED = frozenset({"w", "h", "size"})
 
 KIND_TABLE: dict[str, KindFields] = {
-    "rect": KindFields(_sized_box, _ALL_LENGTHS),
-    "circle": KindFields(_circle_box, _ALL_LENGTHS),
+    "rect": KindFields(_sized_box, _ALL_LENGTHS, outlined=True),
+    "circle": KindFields(_circle_box, _ALL_LENGTHS, outlined=True),
     "text": KindFields(_text_box, _ALL_LENGTHS, content="words"),
-    "line": KindFields(_line_box, _ALL_LENGTHS),
+    "line": KindFields(_line_box, _ALL_LENGTHS, outlined=True),
     "formula": KindFields(_formula_box, _REVEALED, content="latex", draw_width="w"),
-    "polygon": KindFields(_points_box, _ALL_LENGTHS),
-    "curve": KindFields(_points_box, _ALL_LENGTHS),
+    "polygon": KindFields(_points_box, _ALL_LENGTHS, outlined=True),
+    "curve": KindFields(_points_box, _ALL_LENGTHS, outlined=True),
     # The drawing's box bounds it whatever its aspect, as the engine frames it.
     "svg": KindFields(_sized_box, _REVEALED, content="file", draw_width="size"),
     "image": KindFields(_image_box, _ALL_LENGTHS, content="file"),
-    "arc": KindFields(_sized_box, _ALL_LENGTHS, angles=True),
+    "arc": KindFields(_sized_box, _ALL_LENGTHS, angles=True, outlined=True),
 }
 """Every kind the engine draws, in its order of kinds."""
 

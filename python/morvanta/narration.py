@@ -17,11 +17,10 @@ from typing import Sequence
 from . import speech
 from .audio import Clip, Mixdown, length_of
 from .blame import caller, warn
-from .captions import burnt, fitting
 from .item import Shape
 from .output import positive
 from .progress import video_length
-from .subtitles import Cue, Fits, cues_of, short_enough
+from .subtitles import Cue, Fits, burnt, cues_of, fitting, short_enough
 
 # Silence after each spoken line before the next one, or the event's end.
 PAUSE = 0.4

@@ -17,7 +17,7 @@ from typing import Any, Iterable, Mapping
 
 from ._morvanta import ease
 from .bounds import shape_text_size
-from .camera import Camera, clear_of_zoom, map_shape, view_of
+from .camera import Camera, clear_of_zoom, map_flat, map_shape, view_of
 from .compose import Label
 from .item import GENERATION_MARK, Item, Shape, blank_shape
 from .kinds import KIND_TABLE
@@ -59,6 +59,10 @@ class Snapshot:
     motions: dict[str, Motion] = field(default_factory=dict)
     # New content's recorded name -> the old content's, for content changed by that event.
     replaced: dict[str, str] = field(default_factory=dict)
+    # Recorded names drawn on from nothing, and the points (flat, stage units) items travel
+    # through, in the event into this snapshot.
+    created: set[str] = field(default_factory=set)
+    alongs: dict[str, list[float]] = field(default_factory=dict)
 
     def held(self) -> Snapshot:
         """The same picture again, with nothing of its own for the event into it."""
@@ -94,6 +98,21 @@ def _within(span: Span, window: Span) -> Span:
     return start + (end - start) * window[0], start + (end - start) * window[1]
 
 
+def unseen(shape: Shape) -> Shape:
+    return dict(shape, opacity=0.0)
+
+
+def undrawn(shape: Shape) -> Shape:
+    """The shape with nothing of it drawn yet: outlines not begun, formulas and drawings not
+    revealed; other kinds are only invisible."""
+    fields = KIND_TABLE[shape["kind"]]
+    if fields.outlined:
+        return dict(shape, trace=0.0)
+    if fields.draw_width:
+        return dict(shape, r=0.0)
+    return unseen(shape)
+
+
 def _showing(place: Shape, content: Shape, name: str) -> Shape:
     """`place` showing the content of `content` under `name`, invisible."""
     if place["kind"] != content["kind"]:
@@ -127,12 +146,16 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
             extra[i].setdefault(name, {})["span"] = span
         for name, motion in snap.motions.items():
             extra[i].setdefault(name, {})["motion"] = motion
+        for name, points in snap.alongs.items():
+            kept = fixed(i, snap.records[name])
+            extra[i].setdefault(name, {})["along"] = points if kept else map_flat(points, views[i])
         if i == 0:
             continue
         before = snapshots[i - 1]
         for name, record in snap.records.items():  # entering: invisible in the scene before
             if name not in before.records and name not in snap.replaced:
-                ghosts[i - 1].setdefault(name, dict(framed(i - 1, record), opacity=0.0))
+                ghost = undrawn if name in snap.created else unseen
+                ghosts[i - 1].setdefault(name, ghost(framed(i - 1, record)))
         for name, record in before.records.items():  # leaving: invisible in the scene after
             if name not in snap.records and name not in snap.replaced.values():
                 ghosts[i].setdefault(name, dict(framed(i, record), opacity=0.0))
@@ -261,15 +284,22 @@ def appearing(snap: Snapshot, before: Snapshot, stage: Mapping[str, Item]) -> li
     return list(batches.values())
 
 
+def owner_in(record: Record, stage: Mapping[str, Item], by_stage: Mapping[str, Any]) -> str | None:
+    """The stage name under which `by_stage` holds a value for the record: its item's, or that
+    of the item a label follows; None when neither has one."""
+    item = stage.get(record.stage)
+    owner = record.stage
+    if owner not in by_stage and isinstance(item, Label):
+        owner = item.on.name
+    return owner if owner in by_stage else None
+
+
 def apply_to_records(snap: Snapshot, stage: Mapping[str, Item], by_stage: Mapping[str, Any],
                      out: dict[str, Any]) -> None:
     """Gives each recorded shape the value of its item, or of the item it follows."""
     for name, record in snap.records.items():
-        item = stage.get(record.stage)
-        owner = record.stage
-        if owner not in by_stage and isinstance(item, Label):
-            owner = item.on.name
-        if owner in by_stage:
+        owner = owner_in(record, stage, by_stage)
+        if owner is not None:
             out[name] = by_stage[owner]
 
 

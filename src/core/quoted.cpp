@@ -131,4 +131,10 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+std::string shortest(float v) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace morvanta::core

@@ -10,6 +10,9 @@ namespace morvanta::core {
 // U+FFFD so the message itself stays valid UTF-8.
 std::string quoted(std::string_view text);
 
+// The shortest text that reads back as v, with an exponent when that is shorter.
+std::string shortest(float v);
+
 // One Unicode character per element; each byte that is not part of valid UTF-8 becomes U+FFFD.
 std::u32string decode_utf8(std::string_view text);
 

@@ -22,8 +22,9 @@ struct Motion {
   friend bool operator==(const Motion&, const Motion&) = default;
 };
 
-// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`
-// and `motion` are optional and shape only the transition into the scene that holds them, and
+// One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
+// `motion` and `along` are optional and shape only the transition into the scene that holds
+// them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1 when absent;
 // `font` names a text's face (absent: the designed one).
 struct Shape {
   std::string item;
@@ -49,6 +50,8 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<float> trace;
+  std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
   std::optional<std::string> font;
   friend bool operator==(const Shape&, const Shape&) = default;
 };

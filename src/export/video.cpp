@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/quoted.hpp"
 #include "export/batch.hpp"
 #include "render/raster.hpp"
 
@@ -25,13 +26,6 @@ std::uint64_t rounded_u32(float v) {
 std::uint64_t even_at_least_2(float v) {
   const std::uint64_t n = std::max<std::uint64_t>(rounded_u32(v), 2);
   return n % 2 == 1 ? n + 1 : n;
-}
-
-// The shortest text that reads back as v, with an exponent when that is shorter.
-std::string shortest(float v) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -91,7 +85,8 @@ core::Result<void> check_timing(float fps, float duration) {
     const float top = std::nextafter(duration, 0.0f);
     const float spacing = std::nextafter(top, std::numeric_limits<float>::infinity()) - top;
     if (!(step > spacing * 0.5f))
-      return std::unexpected("fps " + shortest(fps) + " is too high for a video of " + shortest(duration) +
+      return std::unexpected("fps " + core::shortest(fps) + " is too high for a video of " +
+                             core::shortest(duration) +
                              " seconds — frame times would stop advancing; use a lower frame rate");
   }
   return {};

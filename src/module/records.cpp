@@ -115,12 +115,16 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
         value, [&](PyObject* v) { return read(v, motion.path); },
         [&](PyObject* v) { return read_params(v, motion.params); });
   };
+  const auto read_value = [](PyObject* value, auto& field) { return read(value, field); };
   return read_optional(mapping, state.span_key, "span", out, "(start, end), two numbers from 0 to 1", out.span,
                        read_span) &&
          read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
                        read_motion) &&
+         read_optional(mapping, state.trace_key, "trace", out, "a number from 0 to 1", out.trace, read_value) &&
+         read_optional(mapping, state.along_key, "along", out, "a flat list of numbers x0, y0, x1, y1, …", out.along,
+                       read_value) &&
          read_optional(mapping, state.font_key, "font", out, "a font name such as \"sans\"", out.font,
-                       [](PyObject* value, std::string& font) { return read(value, font); });
+                       read_value);
 }
 
 }  // namespace

@@ -101,9 +101,11 @@ struct Camera {
     shape.x = map_x(shape.x);
     shape.y = map_y(shape.y);
     // A trailing odd value maps as an x coordinate.
-    for (std::size_t i = 0; i < shape.points.size(); ++i) {
-      shape.points[i] = i % 2 == 0 ? map_x(shape.points[i]) : map_y(shape.points[i]);
-    }
+    const auto map_flat = [this](std::vector<float>& values) {
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] = i % 2 == 0 ? map_x(values[i]) : map_y(values[i]);
+    };
+    map_flat(shape.points);
+    if (shape.along) map_flat(*shape.along);
     // An arc's x2 and y2 are its angles.
     if (!std::holds_alternative<kind::Arc>(item.kind)) {
       shape.x2 = map_x(shape.x2);

@@ -15,9 +15,6 @@ using core::Geometry;
 using core::Path;
 namespace geom = core::geometry;
 
-constexpr float degrees_to_radians = 0.017453292f;
-constexpr float quarter_turn = 1.5707964f;
-
 Geometry path_tween(Path from, Path to) {
   return geom::Path{core::tween<Path>(Animated<Path>(std::move(from)), Animated<Path>(std::move(to)))};
 }
@@ -27,12 +24,6 @@ template <class Builder>
 Geometry vertex_geometry(const core::Shape& from, const core::Shape& to, Builder build) {
   if (from.points.size() == to.points.size()) return path_tween(build(from), build(to));
   return geom::Path{Animated<Path>(build(to))};
-}
-
-Path line_path(const core::Shape& shape) {
-  Path path;
-  path.segments.push_back(core::Line{{0, 0}, {shape.x2 - shape.x, shape.y2 - shape.y}});
-  return path;
 }
 
 }  // namespace
@@ -66,9 +57,8 @@ Geometry geometry(const kind::Arc&, const core::Shape& from, const core::Shape& 
   const Ends e{from.x2, to.x2, from.y2, to.y2, from.w / 2.0f, to.w / 2.0f, from.h / 2.0f, to.h / 2.0f};
   const bool pie = to.r > 0;
   return geom::Path{Animated<Path>::from_fn([e, pie](float t) {
-    const float start = core::lerp(e.start0, e.start1, t) * degrees_to_radians - quarter_turn;
-    const float end = core::lerp(e.end0, e.end1, t) * degrees_to_radians - quarter_turn;
-    return arc_path(start, end, core::lerp(e.rx0, e.rx1, t), core::lerp(e.ry0, e.ry1, t), pie);
+    return arc_degrees(core::lerp(e.start0, e.start1, t), core::lerp(e.end0, e.end1, t), core::lerp(e.rx0, e.rx1, t),
+                       core::lerp(e.ry0, e.ry1, t), pie);
   })};
 }
 

@@ -26,7 +26,16 @@ std::vector<Vec2> vertices(const core::Shape& shape) {
 
 bool closes(const core::Shape& shape) { return shape.w > 0; }
 
+constexpr float degrees_to_radians = 0.017453292f;
+constexpr float quarter_turn = 1.5707964f;
+
 }  // namespace
+
+Path line_path(const core::Shape& shape) {
+  Path path;
+  path.segments.push_back(Line{{0, 0}, {shape.x2 - shape.x, shape.y2 - shape.y}});
+  return path;
+}
 
 Path round_rect_path(const core::Shape& shape) {
   const float a = shape.w / 2.0f;
@@ -123,6 +132,15 @@ Path arc_path(float start, float end, float rx, float ry, bool pie) {
   if (pie) path.segments.push_back(Line{from, centre});
   path.closed = pie;
   return path;
+}
+
+Path arc_degrees(float start, float end, float rx, float ry, bool pie) {
+  // A quarter turn back puts 0 degrees at the top.
+  return arc_path(start * degrees_to_radians - quarter_turn, end * degrees_to_radians - quarter_turn, rx, ry, pie);
+}
+
+Path arc_outline(const core::Shape& shape, bool pie) {
+  return arc_degrees(shape.x2, shape.y2, shape.w / 2.0f, shape.h / 2.0f, pie);
 }
 
 }  // namespace morvanta::reconcile

@@ -1,9 +1,13 @@
 #include "reconcile/primitives.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <variant>
 
 #include "core/quoted.hpp"
+#include "reconcile/along.hpp"
+#include "reconcile/draw_on.hpp"
 #include "reconcile/geometry.hpp"
 #include "reconcile/media.hpp"
 #include "reconcile/motion.hpp"
@@ -27,8 +31,11 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
                                     const std::vector<core::MotionRule>& rules) {
   const core::Shape& from = from_item.shape;
   const core::Shape& to = to_item.shape;
-  auto pos = to.motion ? own_motion_path(*to.motion, to.item, anchor_of(from_item), anchor_of(to_item))
-                       : motion_path(rules, to.item, anchor_of(from_item), anchor_of(to_item));
+  const Vec2 a = anchor_of(from_item), b = anchor_of(to_item);
+  // Points along the way are given for (x, y); a text's anchor sits below it.
+  auto pos = to.along    ? core::Result<core::Animated<Vec2>>(along_path(*to.along, {b.x - to.x, b.y - to.y}, a, b))
+             : to.motion ? own_motion_path(*to.motion, to.item, a, b)
+                         : motion_path(rules, to.item, a, b);
   if (!pos) return std::unexpected(std::move(pos.error()));
   auto from_style = style(from, from_item.kind);
   if (!from_style) return std::unexpected(std::move(from_style.error()));
@@ -44,6 +51,22 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
       core::tween<float>(from.rotate, to.rotate),
       *pivot,
   };
+}
+
+// The optional keys of the two shapes checked, the later shape's first.
+std::optional<std::string> key_error(const Item& from, const Item& to) {
+  const core::Shape& shape = to.shape;
+  if (shape.span) {
+    if (auto error = span_error(*shape.span, shape.item)) return error;
+  }
+  if (shape.along) {
+    if (shape.motion) {
+      return "item " + core::quoted(shape.item) + " has both along and motion — give one path for the event";
+    }
+    if (auto error = along_error(*shape.along, shape.item)) return error;
+  }
+  if (auto error = trace_error(to)) return error;
+  return trace_error(from);
 }
 
 }  // namespace
@@ -64,18 +87,16 @@ core::Result<std::vector<core::Primitive>> primitives(const Item& from, const It
                            core::quoted(from.shape.kind) + " to " + core::quoted(to.shape.kind) +
                            " — an Item keeps one shape kind");
   }
-  if (to.shape.span) {
-    if (auto error = span_error(*to.shape.span, to.shape.item)) return std::unexpected(std::move(*error));
-  }
+  if (auto error = key_error(from, to)) return std::unexpected(std::move(*error));
   auto item = animate(from, to, rules);
   if (!item) return std::unexpected(std::move(item.error()));
   auto out = std::visit(
       [&](const auto& kind) -> core::Result<std::vector<core::Primitive>> {
         if constexpr (requires { geometry(kind, from.shape, to.shape); }) {
-          std::vector<core::Primitive> plain;
-          plain.emplace_back(geometry(kind, from.shape, to.shape));
-          apply(plain.back(), *item);
-          return plain;
+          core::Primitive plain(geometry(kind, from.shape, to.shape));
+          apply(plain, *item);
+          if (traced(from.shape, to.shape)) return drawn_on(std::move(plain), from, to, *item);
+          return std::vector<core::Primitive>{std::move(plain)};
         } else {
           return media_primitives(kind, from.shape, to.shape, *item);
         }

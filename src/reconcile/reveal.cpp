@@ -39,6 +39,20 @@ core::Primitive placed(core::Path path, const Animated<core::Style>& style, cons
   return primitive;
 }
 
+// The cumulative length at every point: pen-down steps count, pen-up jumps do not.
+void measure(Trace& trace) {
+  for (std::size_t i = 1; i < trace.points.size(); ++i) {
+    Trace::Point& point = trace.points[i];
+    const Trace::Point& before = trace.points[i - 1];
+    point.length = before.length;
+    if (point.pen_down) {
+      const float dx = point.at.x - before.at.x;
+      const float dy = point.at.y - before.at.y;
+      point.length += std::sqrt(dx * dx + dy * dy);
+    }
+  }
+}
+
 }  // namespace
 
 Trace flatten(const core::Path& path) {
@@ -65,16 +79,16 @@ Trace flatten(const core::Path& path) {
     }
     for (int k = 1; k <= 8; ++k) add(core::bezier(cubic, static_cast<float>(k) / 8.0f), true);
   }
-  for (std::size_t i = 1; i < trace.points.size(); ++i) {
-    Trace::Point& point = trace.points[i];
-    const Trace::Point& before = trace.points[i - 1];
-    point.length = before.length;
-    if (point.pen_down) {
-      const float dx = point.at.x - before.at.x;
-      const float dy = point.at.y - before.at.y;
-      point.length += std::sqrt(dx * dx + dy * dy);
-    }
+  measure(trace);
+  return trace;
+}
+
+Trace lerp(const Trace& a, const Trace& b, float t) {
+  Trace trace = a;
+  for (std::size_t i = 0; i < trace.points.size(); ++i) {
+    trace.points[i].at = core::lerp(a.points[i].at, b.points[i].at, t);
   }
+  measure(trace);
   return trace;
 }
 

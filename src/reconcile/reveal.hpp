@@ -37,6 +37,10 @@ struct Trace {
 // Lines stay lines; curves become 8 chords on their cubic form; Close returns to the contour start.
 Trace flatten(const core::Path& path);
 
+// Point by point from `a` (t = 0) to `b` (t = 1), measured again; the two traces have the same
+// points with the same pen flags.
+Trace lerp(const Trace& a, const Trace& b, float t);
+
 // The open path drawn along the trace up to `distance`.
 core::Path leading_part(const Trace& trace, float distance);
 

@@ -1,6 +1,5 @@
 #include "reconcile/span.hpp"
 
-#include <charconv>
 #include <type_traits>
 #include <utility>
 
@@ -9,12 +8,6 @@
 namespace morvanta::reconcile {
 
 namespace {
-
-std::string shortest(float v) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
 
 template <class T>
 void retime(core::Animated<T>& value, const core::Span& span) {
@@ -46,8 +39,8 @@ void retime(core::Geometry& geometry, const core::Span& span) {
 std::optional<std::string> span_error(const core::Span& span, const std::string& item) {
   // Written so that NaN fails every comparison and is refused.
   if (span.start >= 0 && span.start <= span.end && span.end <= 1) return std::nullopt;
-  return "span (" + shortest(span.start) + ", " + shortest(span.end) + ") on item " + core::quoted(item) +
-         " — give 0 ≤ start ≤ end ≤ 1";
+  return "span (" + core::shortest(span.start) + ", " + core::shortest(span.end) + ") on item " +
+         core::quoted(item) + " — give 0 ≤ start ≤ end ≤ 1";
 }
 
 float progress_within(const core::Span& span, float t) {

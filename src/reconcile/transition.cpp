@@ -33,12 +33,13 @@ Item faded(const Item& item) {
   return copy;
 }
 
-// A leaving item has no shape in the later scene, so no span or motion of its own there: the
-// ones its earlier shape carries belonged to the transition before.
+// A leaving item has no shape in the later scene, so no span, motion or along of its own there:
+// the ones its earlier shape carries belonged to the transition before.
 Item leaving(const Item& item) {
   Item copy = faded(item);
   copy.shape.span.reset();
   copy.shape.motion.reset();
+  copy.shape.along.reset();
   return copy;
 }
 

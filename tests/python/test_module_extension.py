@@ -1,5 +1,5 @@
-"""The optional shape keys `span`, `motion` and `font`: read from plain dicts only, after the
-21 fields; explanations without them draw exactly as before."""
+"""The optional shape keys `span`, `motion`, `trace`, `along` and `font`: read from plain dicts
+only, after the 21 fields; explanations without them draw exactly as before."""
 import pytest
 
 from conftest import SHAPE_FIELDS, Recording
@@ -28,12 +28,13 @@ def test_records_without_the_keys_or_with_neutral_ones_draw_bit_for_bit_alike(tm
     scenes = mixed_scenes()
     for seconds in (0.3, 1.5):
         plain = still(tmp_path, scenes, seconds)
-        assert still(tmp_path, with_keys(scenes, span=None, motion=None, font=None), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=None, motion=None, trace=None, along=None,
+                                         font=None), seconds) == plain
         assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0), font="mono"), seconds) == plain
         assert still(tmp_path, with_keys(scenes, font="serif"), seconds) != plain
         # Only exact dicts have the keys: a subclass is asked for the 21 fields and nothing more.
-        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), font="serif") for s in scene]
-                  for scene in scenes]
+        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), trace=0.5, along=[0.0, 0.0],
+                             font="serif") for s in scene] for scene in scenes]
         assert still(tmp_path, asking, seconds) == plain
         assert all(s.asked == SHAPE_FIELDS for scene in asking for s in scene)
 
@@ -59,9 +60,13 @@ BAD_VALUES = [
     ("motion", ("fall",), "expected 2 values, got 1"),
     ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
     ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+    ("trace", "0.5", "must be real number, not str"),
+    ("along", [(1.0, 2.0)], "must be real number, not tuple"),
+    ("along", "1, 2", "'str' object cannot be converted to a list"),
     ("font", 3, "'int' object cannot be converted to 'str'"),
 ]
 ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
+          "trace": "a number from 0 to 1", "along": "a flat list of numbers x0, y0, x1, y1, …",
           "font": 'a font name such as "sans"'}
 
 
