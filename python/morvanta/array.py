@@ -34,11 +34,12 @@ class Array(Group):
     """
 
     def __init__(self, stage: Any, name: str, values: Iterable[object], x: float, y: float,
-                 cell: float, indices: bool, color: str, text_color: str) -> None:
+                 cell: float, indices: bool, color: str, text_color: str, light: bool) -> None:
         if isinstance(values, (str, bytes)) or not isinstance(values, Iterable):
             raise TypeError(f"array {name!r} takes a sequence of values, not "
                             f"{type(values).__name__}")
         self._stage = stage
+        self._light = light
         self._cell = _number(f"array {name!r} cell", cell)
         if self._cell <= 0:
             raise ValueError(f"array {name!r} cell is the cells' size, above 0, not {cell!r}")
@@ -126,9 +127,11 @@ class Array(Group):
         self._values[index] = value
 
     def pointer(self, name: str, i: int, label: str = "i", side: str = "below",
-                color: str = "yellow") -> Pointer:
+                color: str = "") -> Pointer:
         """An arrow at index ``i`` from ``side`` ("below" or "above"), with ``label`` at its
-        tail; ``ptr.to(j)`` moves it. It may point one past either end."""
+        tail; ``ptr.to(j)`` moves it. It may point one past either end. Its ``color`` is by
+        default yellow on a dark stage, dark orange on a light one."""
+        color = color or ("darkorange" if self._light else "yellow")
         pointer = Pointer(name, label, side=side, color=color, layer=2)
         object.__setattr__(pointer, "_array", self)
         pointer.to(i)

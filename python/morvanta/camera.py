@@ -12,6 +12,7 @@ from typing import Iterable
 from .bounds import Box, union_of
 from .item import Shape, blank_shape
 from .kinds import KIND_TABLE, box_of
+from .parts import camera_boxes
 
 # Room kept between the framed items and a fixed item, covered by its backdrop while zoomed.
 FIXED_MARGIN = 12.0
@@ -29,6 +30,7 @@ class Camera:
     min_size: float
     fixed: tuple[str, ...]
     where: str  # file:line of the focus() call, for errors found later
+    parts: tuple[tuple[str, str, int], ...] = ()  # (formula, LaTeX part, occurrence) to frame
 
     def is_fixed(self, stage_name: str, anchors: tuple[str, ...] = ()) -> bool:
         """Whether the camera leaves the item alone: its name is fixed, or it is placed from
@@ -103,11 +105,12 @@ def view_of(camera: Camera | None, shapes: dict[str, Shape], stage_names: dict[s
     """Where the camera puts one scene. `shapes` maps recorded names to shapes, `stage_names`
     recorded names to the item names the camera was given, and `anchors` recorded names to
     the items each is placed from."""
-    if camera is None or not camera.names:
+    if camera is None or not (camera.names or camera.parts):
         return IDENTITY
     boxes = [box_of(s) for n, s in shapes.items() if camera.frames(stage_names[n], anchors[n])]
+    boxes += camera_boxes(camera.parts, shapes, stage_names)
     if not boxes:
-        names = ", ".join(repr(n) for n in camera.names)
+        names = ", ".join([repr(n) for n in camera.names] + [repr(p[1]) for p in camera.parts])
         raise ValueError(f"{camera.where}: the camera follows {names}, and none of them is on "
                          "the stage any more — point it elsewhere with focus(...) or back at the "
                          "whole frame with focus()")
@@ -127,7 +130,7 @@ def clear_of_zoom(camera: Camera | None, scene: dict[str, Shape], fixed: set[str
     """While `camera` zooms, confines what it enlarges to the part of the frame that the `fixed`
     shapes of `scene` (recorded names) leave free: the rest of the frame is covered by bands of
     the stage colour, and the fixed shapes are lifted above them, in place. The bands, by name."""
-    if camera is None or not camera.names or not fixed:
+    if camera is None or not (camera.names or camera.parts) or not fixed:
         return {}
     area = free_area(width, height, (box_of(scene[n]) for n in fixed))
     top = max((s["layer"] for n, s in scene.items() if n not in fixed), default=0)

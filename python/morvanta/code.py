@@ -12,10 +12,10 @@ import functools
 import inspect
 import textwrap
 from dataclasses import KW_ONLY, dataclass
-from typing import Any, Callable, ClassVar
+from typing import Any, ClassVar
 
 from .bounds import text_size
-from .item import Fraction, Item, Shape, Size, _integer, _string
+from .item import Item, Shape, Size, _integer, _string
 from .kinds import Rect, Text
 
 # Rows are this many text sizes apart; the bar reaches this far left and right of the text.
@@ -89,7 +89,7 @@ def lexer_for(language: str) -> Any:
         near = difflib.get_close_matches(language.lower(), names, n=3)
         hint = f"did you mean {' or '.join(map(repr, near))}? " if near else ""
         raise ValueError(f"unknown language {language!r} — {hint}use a name Pygments knows "
-                         "(\"python\", \"c\", \"java\", …) or \"pseudo\" for pseudo-code") from None
+                         "('python', 'c', 'java', …) or 'pseudo' for pseudo-code") from None
 
 
 @functools.lru_cache(maxsize=16)

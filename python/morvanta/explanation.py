@@ -16,15 +16,16 @@ from .bounds import union_of
 from .camera import Camera
 from .colors import lightness, resolve_color
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
-from .item import Item, Shape, field_names
+from .item import Item, Shape, _number, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .narration import Soundtrack
 from .notebook import PREVIEW_FPS, PREVIEW_SCALE, Preview, preview, preview_html
 from .output import Focus, Rule, positive, render_still, render_video
+from .parts import Part, glyph_pairs
 from .pictures import Pictures
 from .speech import DEFAULT_RATE
-from .timeline import (Motion, Recorder, Snapshot, appearing, apply_to_records, checked_motion,
-                       checked_span, engine_scenes, stagger_spans)
+from .timeline import (Morph, Motion, Recorder, Snapshot, appearing, apply_to_records,
+                       by_hand_morphs, checked_motion, checked_span, engine_scenes, stagger_spans)
 
 # A turn plays as steps of at most this many degrees, so the turning items stay rigid.
 TURN_STEP = 15.0
@@ -60,7 +61,8 @@ class Explanation(Pictures):
 
     Between two recorded scenes every item moves, resizes, recolours and fades on its own;
     items that appear fade in, items that are removed fade out. An item whose content
-    changes (a text's characters, a formula, a file) fades out and back in with the new one.
+    changes (a text's characters, a file) fades out and back in with the new one; a formula
+    morphs, its shared terms travelling to their new places.
     """
 
     def __init__(self, width: float = 1280, height: float = 720, language: str = "en",
@@ -82,6 +84,7 @@ class Explanation(Pictures):
         self._created: set[str] = set()
         self._alongs: dict[str, tuple[list[tuple[float, float]], Any]] = {}
         self._uncreated: list[str] = []
+        self._morphs: dict[str, Morph] = {}  # per formula, for the next event
         self._recorder = Recorder()
 
     def __repr__(self) -> str:
@@ -113,7 +116,7 @@ class Explanation(Pictures):
 
     def add(self, item: ItemT) -> ItemT:
         """Puts an item object on the stage and returns it; its name must be free."""
-        if not isinstance(item, Item):
+        if not isinstance(item, Item) or isinstance(item, Part):
             raise TypeError(f"only items go on the stage, not {type(item).__name__}")
         if item.name in self._stage:
             raise ValueError(f"an item named {item.name!r} is already on the stage — a name "
@@ -178,9 +181,18 @@ class Explanation(Pictures):
                     fields[field.name] = self.ink
         return self.add(cls(name, *content, **fields))
 
-    def rect(self, name: str, **fields: Any) -> Rect:
+    def rect(self, name: str, *, around: Item | Group | None = None, pad: float = 0.0,
+             **fields: Any) -> Rect:
         """A rectangle centred on (x, y): ``w``, ``h``, corner radius ``r``, ``color``, ``edge``,
-        ``edge_w``, ``opacity``, ``layer``, ``scale_x``, ``scale_y``, ``rotate``, ``pivot``."""
+        ``edge_w``, ``opacity``, ``layer``, ``scale_x``, ``scale_y``, ``rotate``, ``pivot``.
+        With ``around`` (an item, a group or a formula's part) it is placed around that box,
+        ``pad`` wider on every side: ``ex.rect("hi", around=f.part("b^2"), pad=6,
+        color="none", edge="yellow", edge_w=2)``."""
+        if around is not None:
+            box = (union_of(map(item_box, around.items)) if isinstance(around, Group)
+                   else item_box(around)).grown(_number("rect pad", pad))
+            fields = {"x": box.center[0], "y": box.center[1], "w": box.width, "h": box.height,
+                      **fields}
         return self._create(Rect, name, fields)
 
     def circle(self, name: str, **fields: Any) -> Circle:
@@ -358,9 +370,13 @@ class Explanation(Pictures):
         if not names:
             self._camera = None
             return
-        stage = [n for value in names for n in self._names(value, "focus")]
+        parts = tuple((v.formula.name, v.latex, v.occurrence) for v in names if isinstance(v, Part))
+        stage = [n for value in names if not isinstance(value, Part)
+                 for n in self._names(value, "focus")]
+        for name, _, _ in parts:
+            self._names(name, "focus")
         self._camera = Camera(tuple(stage), positive("pad", pad) if pad else 0.0,
-                              float(min_size), tuple(_name_of(f) for f in fixed), where())
+                              float(min_size), tuple(_name_of(f) for f in fixed), where(), parts)
 
     # Narration, sound and subtitles ----------------------------------------------------------
 
@@ -393,21 +409,29 @@ class Explanation(Pictures):
         self._snapshots.append(self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot()))
 
     def event(self, duration: float, stagger: float = 0.0,
-              spans: Mapping[str | Item | Group, tuple[float, float]] | None = None) -> None:
+              spans: Mapping[str | Item | Group, tuple[float, float]] | None = None,
+              morph: bool = True) -> None:
         """Records the stage as the scene after an event that plays for ``duration`` seconds.
 
         A duration of 0 is a cut. ``stagger`` (seconds) makes the items that appear in this
         event fade in one after another, in the order they were added; ``spans`` gives items
         their own part of the event, as fractions: ``{box: (0, 0.5)}`` moves the box in the
-        first half only.
+        first half only. Formulas whose LaTeX changed morph into the new one, unless
+        ``morph=False`` (here or on the formula) fades them out and in.
         """
         duration = self._duration(duration)
         stagger = self._stagger("stagger", stagger, duration)
         own = {name: checked_span(f"spans[{name!r}]", value) for key, value in (spans or {}).items()
                for name in self._names(key, "event(spans=...)")}
+        if not isinstance(morph, bool):
+            raise TypeError(f"event(morph=...) is True or False, not {type(morph).__name__}")
         self._take_swaps()
-        snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot())
+        snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot(),
+                                       morph=morph)
         before = self._snapshots[-1]
+        if morph:
+            by_hand_morphs(snap, before, self._morphs)
+        self._morphs = {}
         if stagger:
             stagger_spans(snap, appearing(snap, before, self._stage), stagger, duration)
         for group in self._groups.values():
@@ -425,6 +449,26 @@ class Explanation(Pictures):
         if self._uncreated:
             gone, self._uncreated = self._uncreated, []
             self.remove(*(n for n in gone if n in self._stage))
+
+    def morph(self, formula: Formula, latex: str | None = None, *,
+              match: Mapping[str, str] | None = None, source: Formula | None = None) -> None:
+        """Morphs ``formula`` into ``latex`` in the next event, as changing ``formula.latex``
+        does, pairing by hand the parts that glyph shapes alone cannot tell apart:
+        ``match={"a": "a"}`` sends each place of ``a`` to the same place of ``a`` in the new
+        formula (the first to the first, and so on). With ``source``, a formula new on the stage
+        starts from another formula's glyphs: the shared terms fly across as copies."""
+        for value, what in ((formula, "formula"), (source, "source")):
+            if value is not None and not isinstance(value, Formula):
+                raise TypeError(f"morph() {what} must be a formula item, not {type(value).__name__}")
+            if value is not None and value.name not in self._stage:
+                raise self._missing(value.name, "morph()")
+        if match is not None and not isinstance(match, Mapping):
+            raise TypeError(f"morph(match=...) maps LaTeX parts to parts, not {type(match).__name__}")
+        before = (source or formula).typeset
+        if latex is not None:
+            formula.latex = latex
+        pairs = glyph_pairs(before, formula.typeset, match or {}, f"morph({formula.name!r})")
+        self._morphs[formula.name] = (source.name if source else "", pairs)
 
     def wait(self, duration: float) -> None:
         """Holds the last recorded scene for ``duration`` seconds; changes made on the stage

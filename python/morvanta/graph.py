@@ -130,7 +130,8 @@ class Graph(Group):
 
     def __init__(self, stage: Any, name: str, keys: Sequence[Key], edges: Sequence[Edge],
                  directed: bool, heads: bool, weights: Mapping[Edge, object],
-                 centres: Sequence[tuple[float, float]], r: float, style: Mapping[str, Any]) -> None:
+                 centres: Sequence[tuple[float, float]], r: float,
+                 style: Mapping[str, Any]) -> None:
         self._stage = stage
         self._directed = directed
         self._nodes: dict[Key, Circle] = {}
@@ -143,9 +144,9 @@ class Graph(Group):
                                   edge=style["edge"], edge_w=3, layer=1)
             text = str(key)
             width = text_size(text, size)[0]
+            fit = size * min(1.0, 1.5 * r / width) if width else size  # long names shrink
             self._labels[key] = stage.label(f"{name}.n{index}.label", text, on=circle,
-                                            side="center", color=style["text"],
-                                            size=size * min(1.0, 1.5 * r / width) if width else size)
+                                            side="center", color=style["text"], size=fit)
             self._nodes[key] = circle
         for index, (a, b) in enumerate(edges):
             arrow = stage.arrow(f"{name}.e{index}", self._nodes[a], self._nodes[b],

@@ -9,10 +9,11 @@ from __future__ import annotations
 import math
 import os
 from dataclasses import KW_ONLY, dataclass, fields
-from typing import Any, Callable, ClassVar, Sequence, TypeAlias
+from typing import Any, Callable, ClassVar, Mapping, Sequence, TypeAlias
 
 from .colors import resolve_color
 from .glyphs import warn_missing
+from .latex import hex_of
 
 Points: TypeAlias = tuple[tuple[float, float], ...]
 """Vertices of a polygon or curve: (dx, dy) offsets from the item's (x, y)."""
@@ -148,6 +149,21 @@ def _font(owner: str, value: object) -> str:
     return name
 
 
+def _latex_colors(owner: str, value: object) -> tuple[tuple[str, str], ...]:
+    if isinstance(value, tuple):  # the kept form, as the default and copies give it
+        value = dict(value)
+    if not isinstance(value, Mapping):
+        raise TypeError(f"{owner} maps LaTeX parts to colours, e.g. {{'x': 'orange'}}, not "
+                        f"{type(value).__name__}")
+    pairs = []
+    for part, colour in value.items():
+        if not isinstance(part, str) or not part.strip():
+            raise TypeError(f"{owner}: each key is a LaTeX part such as 'x' or r'\\sqrt{{2}}', "
+                            f"not {part!r}")
+        pairs.append((part, hex_of(f"{owner}[{part!r}]", colour)))
+    return tuple(pairs)
+
+
 def _words(owner: str, value: object) -> str:
     text = _string(owner, value)
     warn_missing(owner, text)
@@ -159,7 +175,7 @@ _CONVERTERS: dict[str, Callable[[str, object], Any]] = {
     "float": _number, "int": _integer, "str": _string, "bool": _flag, "Points": _points,
     "FilePath": _file, "Size": _size, "Fraction": _fraction, "Color": resolve_color,
     "OwnOrColor": _own_or_color, "PivotName": _pivot, "Upright": _upright,
-    "AnchorName": _anchor, "Words": _words, "FontName": _font,
+    "AnchorName": _anchor, "Words": _words, "FontName": _font, "LatexColors": _latex_colors,
 }
 
 FilePath: TypeAlias = str
@@ -179,6 +195,8 @@ Words: TypeAlias = str
 FontName: TypeAlias = str
 """A font family: "sans", "serif" or "mono"."""
 """Text to draw; characters no carried font has are warned about once."""
+LatexColors: TypeAlias = Mapping[str, str]
+"""LaTeX parts and their colours; kept as (part, six hex digits) pairs."""
 
 
 @dataclass(eq=False)

@@ -12,8 +12,12 @@ from typing import Callable, ClassVar
 from . import _morvanta
 from .bounds import (Box, centred, face, fitted, formula_size, picture_size, shape_text_size,
                      text_size)
-from .item import (AnchorName, Color, Drawn, FilePath, FontName, Fraction, Item, OwnOrColor,
-                   Points, Shape, Size, Styled, Transformed, Upright, Words, _flag, _font)
+from .blame import where
+from .item import (AnchorName, Color, Drawn, FilePath, FontName, Fraction, Item, LatexColors,
+                   OwnOrColor, Points, Shape, Size, Styled, Transformed, Upright, Words, _flag,
+                   _font)
+from .latex import coloured
+from .parts import Part
 
 
 def _flat(x: float, y: float, points: Points) -> list[float]:
@@ -167,7 +171,10 @@ class Formula(Styled):
     """A LaTeX formula centred on (x, y), typeset by ``typst`` at text ``size``.
 
     ``reveal`` from 0 to 1 shows its glyphs one after another; with ``draw_width`` > 0 each glyph
-    is first traced with a pen that wide, as by hand, then filled.
+    is first traced with a pen that wide, as by hand, then filled. ``colors`` colours every
+    occurrence of LaTeX parts (``{"x": "orange"}``), as do the LaTeX's own ``\\color``
+    commands; ``color`` is for the rest. When ``latex`` changes, the glyphs both formulas share
+    travel to their new places and the rest fades (``morph=False``: the whole formula fades).
     """
 
     kind: ClassVar[str] = "formula"
@@ -176,9 +183,26 @@ class Formula(Styled):
     size: Size = 32.0
     reveal: Fraction = 1.0
     draw_width: Size = 0.0
+    colors: LatexColors = ()
+    morph: bool = True
+
+    @property
+    def typeset(self) -> str:
+        """The LaTeX typst typesets: ``latex`` with ``colors`` written in."""
+        return coloured(self.latex, dict(self.colors))
+
+    def part(self, latex: str, occurrence: int = 0) -> Part:
+        """The box around the ``occurrence``-th place (from 0, left to right) of the term
+        ``latex`` in this formula: a read-only box that follows the formula.
+        """
+        if not isinstance(latex, str):
+            raise TypeError(f"part() takes the term's LaTeX, not {type(latex).__name__}")
+        if isinstance(occurrence, bool) or not isinstance(occurrence, int) or occurrence < 0:
+            raise ValueError(f"occurrence counts places from 0, not {occurrence!r}")
+        return Part(self, latex, occurrence, where())
 
     def _fill(self, record: Shape) -> None:
-        record.update(text=self.latex, size=self.size / FORMULA_POINTS, r=self.reveal)
+        record.update(text=self.typeset, size=self.size / FORMULA_POINTS, r=self.reveal)
         record[KIND_TABLE["formula"].draw_width] = self.draw_width
         super()._fill(record)
 

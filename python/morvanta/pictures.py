@@ -40,7 +40,7 @@ class Pictures:
         """A row of ``cell``-sized cells centred on (x, y) (the frame's middle by default),
         with their values and, with ``indices``, index labels; see `Array`."""
         cx, cy, _, _ = self._frame_box(x, y, 0, 0)
-        return Array(self, name, values, cx, cy, cell, indices, color, text_color)
+        return Array(self, name, values, cx, cy, cell, indices, color, text_color, self._light)
 
     def graph(self, name: str, edges: Iterable[object], nodes: Iterable[Any] | None = None,
               directed: bool = False, weights: Mapping[Any, object] | None = None,

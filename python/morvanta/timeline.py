@@ -8,7 +8,8 @@ fades out what only the earlier one has, in place. Two consequences are mended h
   neighbouring scene, framed by that scene's camera, and travels with the rest;
 - an item whose content changes is two engine items (old and new name) that would crossfade
   over the whole event; when it stays in place the old one fades out and then the new one in,
-  each alone on screen, and when it moves both travel together.
+  each alone on screen, and when it moves both travel together. A formula that morphs keeps its
+  one name instead, and the engine's `morph` key turns its old glyphs into the new ones.
 """
 from __future__ import annotations
 
@@ -24,6 +25,7 @@ from .kinds import KIND_TABLE
 
 Span = tuple[float, float]
 Motion = tuple[str, dict[str, float]]
+Morph = tuple[str, list[list[int]]]
 
 MOTION_PATHS = ("straight", "linear", "fall", "lift_carry_drop")
 # The parameters each motion path reads.
@@ -63,6 +65,8 @@ class Snapshot:
     # through, in the event into this snapshot.
     created: set[str] = field(default_factory=set)
     alongs: dict[str, list[float]] = field(default_factory=dict)
+    # Formulas that morph into this snapshot: recorded name -> (source item, glyph pairs).
+    morphs: dict[str, Morph] = field(default_factory=dict)
 
     def held(self) -> Snapshot:
         """The same picture again, with nothing of its own for the event into it."""
@@ -149,11 +153,16 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
         for name, points in snap.alongs.items():
             kept = fixed(i, snap.records[name])
             extra[i].setdefault(name, {})["along"] = points if kept else map_flat(points, views[i])
+        for name, morph in snap.morphs.items():
+            extra[i].setdefault(name, {})["morph"] = morph
         if i == 0:
             continue
         before = snapshots[i - 1]
         for name, record in snap.records.items():  # entering: invisible in the scene before
-            if name not in before.records and name not in snap.replaced:
+            # (not one that starts from another formula's glyphs: the engine morphs only an
+            # item that enters)
+            if name not in before.records and name not in snap.replaced and \
+                    not snap.morphs.get(name, ("", []))[0]:
                 ghost = undrawn if name in snap.created else unseen
                 ghosts[i - 1].setdefault(name, ghost(framed(i - 1, record)))
         for name, record in before.records.items():  # leaving: invisible in the scene after
@@ -202,6 +211,8 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
         scene += [g for n, g in ghosts[i].items() if n not in real[i] and n not in backdrops[i]]
         for shape in scene:
             shape.update(extra[i].get(shape["item"], {}))
+            if shape["kind"] == "formula":
+                shape["own_colors"] = True  # glyphs keep the colours their LaTeX asks for
         scenes.append(scene)
     return scenes
 
@@ -294,6 +305,23 @@ def owner_in(record: Record, stage: Mapping[str, Item], by_stage: Mapping[str, A
     return owner if owner in by_stage else None
 
 
+def by_hand_morphs(snap: Snapshot, before: Snapshot, asked: Mapping[str, Morph]) -> None:
+    """Morphs asked for by name (stage formula -> (source formula or "", glyph pairs)), for the
+    event into `snap`: a changed formula takes its pairs; an entering one names the source's
+    recorded formula in `before`."""
+    for stage, (source, pairs) in asked.items():
+        for name, record in snap.records.items():
+            if record.stage != stage or record.shape["kind"] != "formula":
+                continue
+            if not source and name in snap.morphs:
+                snap.morphs[name] = ("", pairs)
+            elif source and name not in before.records:
+                origin = [n for n, r in before.records.items()
+                          if r.stage == source and r.shape["kind"] == "formula"]
+                if origin:
+                    snap.morphs[name] = (origin[0], pairs)
+
+
 def apply_to_records(snap: Snapshot, stage: Mapping[str, Item], by_stage: Mapping[str, Any],
                      out: dict[str, Any]) -> None:
     """Gives each recorded shape the value of its item, or of the item it follows."""
@@ -314,11 +342,13 @@ class Recorder:
         self._last: dict[str, tuple[str, Any, str]] = {}
 
     def snapshot(self, items: Iterable[Item], camera: Camera | None, last: Snapshot | None,
-                 fresh: set[str] | None = None) -> Snapshot:
+                 fresh: set[str] | None = None, morph: bool = False) -> Snapshot:
         """The stage's `items` as records; with `fresh`, only those items are read again and
-        the rest is held as in `last`."""
+        the rest is held as in `last`. With `morph`, a formula that asks for it keeps its
+        recorded name when its LaTeX changes, and is listed to morph."""
         records: dict[str, Record] = {}
         replaced: dict[str, str] = {}
+        morphs: dict[str, Morph] = {}
         recorded: dict[str, tuple[str, Any, str]] = dict(self._last) if fresh is not None else {}
         for item in items:
             if fresh is not None and item.name not in fresh and last is not None:
@@ -332,8 +362,11 @@ class Recorder:
                 # The engine shows an item's earlier content for a whole transition; a new name
                 # for new content lets the old fade out and the new fade in during this event.
                 if previous is not None and previous[:2] != (kind, content):
-                    generation += 1
-                    replaced[f"{part}{GENERATION_MARK}{generation}"] = previous[2]
+                    if morph and kind == "formula" and getattr(item, "morph", False):
+                        morphs[previous[2]] = ("", [])
+                    else:
+                        generation += 1
+                        replaced[f"{part}{GENERATION_MARK}{generation}"] = previous[2]
                 self._generation[part] = generation
                 if generation:
                     shape["item"] = f"{part}{GENERATION_MARK}{generation}"
@@ -343,4 +376,4 @@ class Recorder:
                 records[shape["item"]] = Record(shape, item.name, part, item.anchors())
         self._last = recorded
         replaced = {new: old for new, old in replaced.items() if new in records}
-        return Snapshot(records, camera, replaced=replaced)
+        return Snapshot(records, camera, replaced=replaced, morphs=morphs)

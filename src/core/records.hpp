@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace morvanta::core {
@@ -22,10 +23,18 @@ struct Motion {
   friend bool operator==(const Motion&, const Motion&) = default;
 };
 
+// A formula that turns into this one over the transition into the scene that holds it.
+struct Morph {
+  std::string from;  // the earlier scene's item whose glyphs travel; empty: this item's own
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // (earlier glyph, later glyph), paired by hand
+  friend bool operator==(const Morph&, const Morph&) = default;
+};
+
 // One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
-// `motion` and `along` are optional and shape only the transition into the scene that holds
-// them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1 when absent;
-// `font` names a text's face (absent: the designed one).
+// `motion`, `along` and `morph` are optional and shape only the transition into the scene that
+// holds them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1
+// when absent; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for; `font`
+// names a text's face (absent: the designed one).
 struct Shape {
   std::string item;
   std::string kind;
@@ -52,6 +61,8 @@ struct Shape {
   std::optional<Motion> motion;
   std::optional<float> trace;
   std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
+  std::optional<Morph> morph;
+  bool own_colors = false;
   std::optional<std::string> font;
   friend bool operator==(const Shape&, const Shape&) = default;
 };

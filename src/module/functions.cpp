@@ -146,4 +146,32 @@ PyObject* measure_formula(PyObject* module, PyObject* const* args, Py_ssize_t na
   return size_tuple(measured->x, measured->y);
 }
 
+PyObject* formula_parts(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"latex", "part"};
+  static constexpr Signature signature{"_formula_parts", params, 2};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string latex, part;
+  if (!bound || !bound->convert(0, latex, part)) return nullptr;
+  const auto places = reconcile::formula_parts(latex, part);
+  if (!places) return raise_failure(module, places.error(), false);
+  PyObject* out = PyList_New(0);
+  for (const reconcile::FormulaPart& place : *places) {
+    if (out == nullptr) break;
+    PyObject* glyphs = PyTuple_New(static_cast<Py_ssize_t>(place.glyphs.size()));
+    for (std::size_t k = 0; glyphs != nullptr && k < place.glyphs.size(); ++k) {
+      PyObject* index = PyLong_FromSize_t(place.glyphs[k]);
+      if (index == nullptr) Py_CLEAR(glyphs);
+      else PyTuple_SetItem(glyphs, static_cast<Py_ssize_t>(k), index);
+    }
+    const core::Box& b = place.box;
+    PyObject* entry = glyphs == nullptr ? nullptr
+                                        : Py_BuildValue("(N(dddd))", glyphs, static_cast<double>(b.min_x),
+                                                        static_cast<double>(b.min_y), static_cast<double>(b.max_x),
+                                                        static_cast<double>(b.max_y));
+    if (entry == nullptr || PyList_Append(out, entry) != 0) Py_CLEAR(out);
+    Py_XDECREF(entry);
+  }
+  return out;
+}
+
 }  // namespace morvanta::module

@@ -1,5 +1,5 @@
 #pragma once
-// The five module functions and the private _render_range, as METH_FASTCALL | METH_KEYWORDS entry points taking the module.
+// The five module functions and the private _render_range and _formula_parts, as METH_FASTCALL | METH_KEYWORDS entry points taking the module.
 #include "module/python.hpp"
 
 namespace morvanta::module {
@@ -10,6 +10,7 @@ PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyOb
 PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* measure_in(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* render_range(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* formula_parts(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* ease(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* measure_formula(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);

@@ -89,6 +89,14 @@ PyMethodDef internal_methods[] = {
         "Every part gets the encoder arguments and frame times of the whole render, so the parts'\n"
         "videos joined without re-encoding make the video `render` makes. Returns the number of\n"
         "frames written; a part without frames starts no encoder and writes nothing."),
+    method<formula_parts>(
+        "_formula_parts",
+        "_formula_parts(latex, part)\n"
+        "--\n\n"
+        "Where the LaTeX `part`, typeset alone, shows inside the formula `latex`.\n\n"
+        "A list with one (glyphs, (x0, y0, x1, y1)) per place, from left to right: the indices of\n"
+        "its glyphs among the formula's (in reveal order) and their joint box, in the units of\n"
+        "`measure_formula` at size 1 around the formula's centre."),
 };
 
 bool add_internal(PyObject* module) {

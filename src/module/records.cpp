@@ -104,6 +104,44 @@ bool read_optional(PyObject* dict, PyObject* key, const char* name, const core::
   return false;
 }
 
+bool read_glyph_index(PyObject* value, std::uint32_t& out) {
+  std::int32_t index = 0;
+  if (!read(value, index)) return false;
+  if (index < 0) {
+    PyErr_Format(PyExc_OverflowError, "glyph index %d is negative", index);
+    return false;
+  }
+  out = static_cast<std::uint32_t>(index);
+  return true;
+}
+
+bool read_morph(PyObject* value, core::Morph& morph) {
+  const auto read_pairs = [](PyObject* v, std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
+    return read_list(v, pairs, [](PyObject* pair, std::pair<std::uint32_t, std::uint32_t>& out) {
+      return read_pair(
+          pair, [&](PyObject* i) { return read_glyph_index(i, out.first); },
+          [&](PyObject* j) { return read_glyph_index(j, out.second); });
+    });
+  };
+  return read_pair(
+      value, [&](PyObject* v) { return read(v, morph.from); }, [&](PyObject* v) { return read_pairs(v, morph.pairs); });
+}
+
+// A flag key: absent and None leave it false; only True and False are read.
+bool read_flag(PyObject* dict, PyObject* key, const char* name, const core::Shape& shape, bool& out) {
+  PyObject* value = PyDict_GetItemWithError(dict, key);
+  if (value == nullptr) return PyErr_Occurred() == nullptr;
+  if (value == Py_None) return true;
+  if (!PyBool_Check(value)) {
+    raise_cannot_convert(value, "bool");
+    raise_caused_by_pending(std::string("bad ") + name + " on item " + core::quoted(shape.item) +
+                            " — give True or False");
+    return false;
+  }
+  out = value == Py_True;
+  return true;
+}
+
 bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
   if (!PyDict_CheckExact(mapping)) return true;
   const auto read_span = [](PyObject* value, core::Span& span) {
@@ -123,6 +161,9 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
          read_optional(mapping, state.trace_key, "trace", out, "a number from 0 to 1", out.trace, read_value) &&
          read_optional(mapping, state.along_key, "along", out, "a flat list of numbers x0, y0, x1, y1, …", out.along,
                        read_value) &&
+         read_optional(mapping, state.morph_key, "morph", out, "(item, [(earlier glyph, later glyph), ...])",
+                       out.morph, read_morph) &&
+         read_flag(mapping, state.own_colors_key, "own_colors", out, out.own_colors) &&
          read_optional(mapping, state.font_key, "font", out, "a font name such as \"sans\"", out.font,
                        read_value);
 }

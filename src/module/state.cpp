@@ -39,9 +39,12 @@ bool init_state(PyObject* module) {
   state.motion_key = PyUnicode_InternFromString("motion");
   state.trace_key = PyUnicode_InternFromString("trace");
   state.along_key = PyUnicode_InternFromString("along");
+  state.morph_key = PyUnicode_InternFromString("morph");
+  state.own_colors_key = PyUnicode_InternFromString("own_colors");
   state.font_key = PyUnicode_InternFromString("font");
   return state.span_key != nullptr && state.motion_key != nullptr && state.trace_key != nullptr &&
-         state.along_key != nullptr && state.font_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
+         state.along_key != nullptr && state.morph_key != nullptr && state.own_colors_key != nullptr &&
+         state.font_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
          intern_keys(focus_fields, state.focus_keys);
 }
 
@@ -53,6 +56,8 @@ int traverse_state(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->motion_key);
   Py_VISIT(state->trace_key);
   Py_VISIT(state->along_key);
+  Py_VISIT(state->morph_key);
+  Py_VISIT(state->own_colors_key);
   Py_VISIT(state->font_key);
   if (int r = visit_all(state->shape_keys, visit, arg)) return r;
   return visit_all(state->focus_keys, visit, arg);
@@ -66,6 +71,8 @@ int clear_state(PyObject* module) {
   Py_CLEAR(state->motion_key);
   Py_CLEAR(state->trace_key);
   Py_CLEAR(state->along_key);
+  Py_CLEAR(state->morph_key);
+  Py_CLEAR(state->own_colors_key);
   Py_CLEAR(state->font_key);
   clear_all(state->shape_keys);
   clear_all(state->focus_keys);

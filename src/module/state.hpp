@@ -17,6 +17,8 @@ struct State {
   PyObject* motion_key = nullptr;
   PyObject* trace_key = nullptr;
   PyObject* along_key = nullptr;
+  PyObject* morph_key = nullptr;
+  PyObject* own_colors_key = nullptr;
   PyObject* font_key = nullptr;
 };
 

@@ -1,12 +1,16 @@
 #include "reconcile/formula.hpp"
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "core/glyph_block.hpp"
 #include "core/quoted.hpp"
+#include "reconcile/glyph_match.hpp"
 #include "reconcile/left_edge.hpp"
 #include "reconcile/media_cache.hpp"
 #include "reconcile/outline_points.hpp"
@@ -40,19 +44,32 @@ std::string message_for(const svg::FormulaError& error, std::string_view latex) 
       error);
 }
 
+// typst paints text black unless the LaTeX asks for a colour (the converter writes black
+// asked for as #000001, one step off).
+std::optional<core::Color> ink_of(const std::optional<core::Color>& painted) {
+  if (!painted || *painted == core::Color{0, 0, 0, 1}) return std::nullopt;
+  return painted;
+}
+
 core::Result<FormulaOutlines> typeset(std::string_view latex) {
-  auto block = tex::formula(latex, core::Color{1, 1, 1, 1});
-  if (!block) return std::unexpected(message_for(block.error(), latex));
-  FormulaOutlines outlines;
-  outlines.reserve(block->glyphs.size());
-  for (const core::PathNode& glyph : block->glyphs) outlines.push_back(glyph.path.at(0.0f));
-  const std::optional<core::Box> box = joint_box(outlines);
+  auto paths = tex::formula_paths(latex);
+  if (!paths) return std::unexpected(message_for(paths.error(), latex));
+  std::vector<svg::SvgPath> glyphs = std::move(*paths);
+  const auto path_of = [](const svg::SvgPath& glyph) -> const core::Path& { return glyph.path; };
+  const std::optional<core::Box> box = joint_box(glyphs, path_of);
   if (!box) return std::unexpected(core::quoted(latex) + " typeset to nothing visible");
   const core::Vec2 centre{(box->min_x + box->max_x) / 2.0f, (box->min_y + box->max_y) / 2.0f};
-  for (core::Path& outline : outlines) {
-    map_points(outline, [centre](core::Vec2 p) { return core::Vec2{p.x - centre.x, p.y - centre.y}; });
+  for (svg::SvgPath& glyph : glyphs) {
+    map_points(glyph.path, [centre](core::Vec2 p) { return core::Vec2{p.x - centre.x, p.y - centre.y}; });
   }
-  sort_by_left_edge(outlines, [](const core::Path& path) -> const core::Path& { return path; });
+  sort_by_left_edge(glyphs, path_of);
+  FormulaOutlines outlines;
+  outlines.paths.reserve(glyphs.size());
+  outlines.inks.reserve(glyphs.size());
+  for (svg::SvgPath& glyph : glyphs) {
+    outlines.paths.push_back(std::move(glyph.path));
+    outlines.inks.push_back(ink_of(glyph.colour));
+  }
   return outlines;
 }
 
@@ -68,7 +85,7 @@ core::Result<std::shared_ptr<const FormulaOutlines>> formula_glyphs(std::string_
 }
 
 core::Vec2 extent_of(const FormulaOutlines& outlines) {
-  const std::optional<core::Box> box = joint_box(outlines);
+  const std::optional<core::Box> box = joint_box(outlines.paths);
   if (!box) return {0, 0};
   return {box->max_x - box->min_x, box->max_y - box->min_y};
 }
@@ -78,6 +95,49 @@ core::Result<core::Vec2> formula_size(std::string_view latex, float scale) {
   if (!outlines) return std::unexpected(outlines.error());
   const core::Vec2 extent = extent_of(**outlines);
   return core::Vec2{scale * extent.x, scale * extent.y};
+}
+
+core::Result<std::vector<FormulaPart>> formula_parts(std::string_view latex, std::string_view part) {
+  const auto whole = formula_glyphs(latex);
+  if (!whole) return std::unexpected(whole.error());
+  const auto alone = formula_glyphs(part);
+  if (!alone) return std::unexpected(alone.error());
+  const std::vector<core::Path>& paths = (*whole)->paths;
+  std::vector<FormulaPart> places;
+  for (std::vector<std::size_t>& glyphs : find_glyphs(paths, (*alone)->paths)) {
+    std::vector<const core::Path*> chosen;
+    for (std::size_t i : glyphs) chosen.push_back(&paths[i]);
+    const auto box = joint_box(chosen, [](const core::Path* path) -> const core::Path& { return *path; });
+    if (box) places.push_back({std::move(glyphs), *box});
+  }
+  return places;
+}
+
+std::shared_ptr<const SizedGlyphs> sized_glyphs(std::string_view latex, const FormulaOutlines& outlines,
+                                                float size) {
+  // Held weakly: an entry lives while a transition draws it, so sizes that a camera passes
+  // through once are not kept for the rest of the process.
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<const SizedGlyphs>> held;
+  static std::size_t swept_at = 64;
+  std::string key(latex);
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = held.find(key); it != held.end()) {
+      if (auto live = it->second.lock()) return live;
+    }
+  }
+  auto glyphs = std::make_shared<SizedGlyphs>();
+  glyphs->reserve(outlines.paths.size());
+  for (const core::Path& path : outlines.paths) glyphs->emplace_back(scaled(path, size));
+  const std::lock_guard lock(mutex);
+  held.insert_or_assign(std::move(key), glyphs);
+  if (held.size() >= 2 * swept_at) {
+    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+    swept_at = std::max<std::size_t>(64, held.size());
+  }
+  return glyphs;
 }
 
 }  // namespace morvanta::reconcile

@@ -5,6 +5,7 @@
 
 #include "glyph/measure.hpp"
 #include "reconcile/geometry.hpp"
+#include "reconcile/morph.hpp"
 #include "reconcile/outline_points.hpp"
 #include "reconcile/paint.hpp"
 #include "reconcile/reveal.hpp"
@@ -33,9 +34,6 @@ std::vector<Primitive> reveal(std::vector<RevealItem> items, const Reveal& r, co
                               const ItemAnimation& item) {
   return revealed(std::move(items), r.r0, r.r1, r.o0, r.o1, r.width, colour, item.pos);
 }
-
-// Own colours are painted as given, without an outline.
-Animated<core::Style> own_paint(core::Color colour) { return core::Style{colour, white, 0}; }
 
 Animated<Vec2> offset(const Animated<Vec2>& pos, Vec2 by) {
   return Animated<Vec2>::from_fn([pos, by](float t) {
@@ -83,16 +81,26 @@ std::optional<Vec2> media_extent(const core::Shape& shape, const kind::Image& im
 }
 
 // Glyphs at the earlier scene's size, traced in the formula's colour; formulas are not
-// scaled, turned or pivoted.
-Primitives media_primitives(const kind::Formula& formula, const core::Shape& from, const core::Shape& to,
-                            const ItemAnimation& item) {
+// scaled, turned or pivoted. Glyphs keep the colours their LaTeX asked for when the shape says so.
+Primitives media_primitives(const kind::Formula& formula, const kind::Formula& later, const core::Shape& from,
+                            const core::Shape& to, const ItemAnimation& item) {
   const auto colour = parse_color(from.color);
   if (!colour) return std::unexpected(colour.error());
   const auto& outlines = formula.outlines.get();
   if (!outlines) return std::unexpected(outlines.error());
+  if (is_morph(from, to)) {
+    const auto& after = later.outlines.get();
+    if (!after) return std::unexpected(after.error());
+    return morphed(**outlines, **after, from, to, item);
+  }
+  const FormulaOutlines& glyphs = **outlines;
+  const auto sized = sized_glyphs(from.text, glyphs, from.size);
   std::vector<RevealItem> items;
-  items.reserve((*outlines)->size());
-  for (const core::Path& outline : **outlines) items.push_back({scaled(outline, from.size), item.style});
+  items.reserve(sized->size());
+  for (std::size_t i = 0; i < sized->size(); ++i) {
+    const auto& ink = glyphs.inks[i];
+    items.push_back({(*sized)[i], from.own_colors && ink ? own_paint(*ink) : item.style});
+  }
   const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.w, to.w));
   return reveal(std::move(items), amounts, *colour, item);
 }

@@ -17,9 +17,10 @@ std::optional<core::Vec2> media_extent(const core::Shape& shape, const kind::Svg
 std::optional<core::Vec2> media_extent(const core::Shape& shape, const kind::Image& image);
 
 // The primitives of a formula, SVG or image item with the shared values already animated;
-// the content shown is the earlier scene's.
-core::Result<std::vector<core::Primitive>> media_primitives(const kind::Formula& formula, const core::Shape& from,
-                                                            const core::Shape& to, const ItemAnimation& item);
+// the content shown is the earlier scene's, except in a formula's morph into the later one.
+core::Result<std::vector<core::Primitive>> media_primitives(const kind::Formula& formula, const kind::Formula& later,
+                                                            const core::Shape& from, const core::Shape& to,
+                                                            const ItemAnimation& item);
 core::Result<std::vector<core::Primitive>> media_primitives(const kind::Svg& svg, const core::Shape& from,
                                                             const core::Shape& to, const ItemAnimation& item);
 core::Result<std::vector<core::Primitive>> media_primitives(const kind::Image& image, const core::Shape& from,

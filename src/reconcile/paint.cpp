@@ -99,4 +99,6 @@ core::Result<core::Style> style(const core::Shape& shape) {
   return style(shape, *kind);
 }
 
+core::Style own_paint(core::Color colour) { return core::Style{colour, white, 0}; }
+
 }  // namespace morvanta::reconcile

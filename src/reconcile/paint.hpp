@@ -21,4 +21,7 @@ core::Result<core::Style> style(const core::Shape& shape, const Kind& kind);
 // The same for a shape not decoded yet; an unknown kind fails with its message.
 core::Result<core::Style> style(const core::Shape& shape);
 
+// Own colours (a drawing's, a formula's coloured glyphs) are painted as given, without an outline.
+core::Style own_paint(core::Color colour);
+
 }  // namespace morvanta::reconcile

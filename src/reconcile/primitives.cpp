@@ -32,10 +32,12 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
   const core::Shape& from = from_item.shape;
   const core::Shape& to = to_item.shape;
   const Vec2 a = anchor_of(from_item), b = anchor_of(to_item);
+  Route route = [&rules, &to](Vec2 p, Vec2 q) {
+    return to.motion ? own_motion_path(*to.motion, to.item, p, q) : motion_path(rules, to.item, p, q);
+  };
   // Points along the way are given for (x, y); a text's anchor sits below it.
-  auto pos = to.along    ? core::Result<core::Animated<Vec2>>(along_path(*to.along, {b.x - to.x, b.y - to.y}, a, b))
-             : to.motion ? own_motion_path(*to.motion, to.item, a, b)
-                         : motion_path(rules, to.item, a, b);
+  auto pos = to.along ? core::Result<core::Animated<Vec2>>(along_path(*to.along, {b.x - to.x, b.y - to.y}, a, b))
+                      : route(a, b);
   if (!pos) return std::unexpected(std::move(pos.error()));
   auto from_style = style(from, from_item.kind);
   if (!from_style) return std::unexpected(std::move(from_style.error()));
@@ -50,6 +52,7 @@ core::Result<ItemAnimation> animate(const Item& from_item, const Item& to_item,
       core::tween<Vec2>(Vec2{from.scale_x, from.scale_y}, Vec2{to.scale_x, to.scale_y}),
       core::tween<float>(from.rotate, to.rotate),
       *pivot,
+      std::move(route),
   };
 }
 
@@ -92,11 +95,14 @@ core::Result<std::vector<core::Primitive>> primitives(const Item& from, const It
   if (!item) return std::unexpected(std::move(item.error()));
   auto out = std::visit(
       [&](const auto& kind) -> core::Result<std::vector<core::Primitive>> {
+        using K = std::decay_t<decltype(kind)>;
         if constexpr (requires { geometry(kind, from.shape, to.shape); }) {
           core::Primitive plain(geometry(kind, from.shape, to.shape));
           apply(plain, *item);
           if (traced(from.shape, to.shape)) return drawn_on(std::move(plain), from, to, *item);
           return std::vector<core::Primitive>{std::move(plain)};
+        } else if constexpr (std::is_same_v<K, kind::Formula>) {
+          return media_primitives(kind, std::get<kind::Formula>(to.kind), from.shape, to.shape, *item);
         } else {
           return media_primitives(kind, from.shape, to.shape, *item);
         }

@@ -1,5 +1,6 @@
 #pragma once
 // One item of a transition turned into the primitives that draw it.
+#include <functional>
 #include <vector>
 
 #include "core/records.hpp"
@@ -7,6 +8,9 @@
 #include "reconcile/kind.hpp"
 
 namespace morvanta::reconcile {
+
+// The way the item travels, between any two points: its motion path for this transition.
+using Route = std::function<core::Result<core::Animated<core::Vec2>>(core::Vec2 a, core::Vec2 b)>;
 
 // What every kind shares over the transition: placement, paint and opacity.
 struct ItemAnimation {
@@ -16,6 +20,7 @@ struct ItemAnimation {
   core::Animated<core::Vec2> scale;
   core::Animated<float> rotate;
   core::Pivot pivot = core::Pivot::Center;
+  Route route;  // valid while the rules it was built from are
 };
 
 // Places and paints a primitive with the item's shared values.

@@ -32,9 +32,9 @@ struct Progress {
   float opacity(float t) const { return o0 + (o1 - o0) * t; }
 };
 
-core::Primitive placed(core::Path path, const Animated<core::Style>& style, const Animated<Vec2>& position,
+core::Primitive placed(Animated<core::Path> path, const Animated<core::Style>& style, const Animated<Vec2>& position,
                        Animated<float> opacity) {
-  core::Primitive primitive(core::geometry::Path{Animated<core::Path>(std::move(path))});
+  core::Primitive primitive(core::geometry::Path{std::move(path)});
   primitive.pos(position).style(style).opacity(std::move(opacity));
   return primitive;
 }
@@ -142,7 +142,7 @@ std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, f
     Animated<core::Path> trace_path = no_trace;
     if (!((start <= 0.0f && end <= 0.0f) || (start >= 1.0f && end >= 1.0f))) {
       // Flattened once here; every frame only walks the points.
-      auto trace = std::make_shared<const Trace>(flatten(item.path));
+      auto trace = std::make_shared<const Trace>(flatten(item.path.at(0.0f)));
       // A finished trace has faded out (its opacity below is 0): it is not walked again.
       trace_path = Animated<core::Path>::from_fn([trace, p](float t) {
         const float progress = p.at(t);

@@ -11,7 +11,7 @@ namespace morvanta::reconcile {
 
 // One outline to reveal, in the item's local coordinates, with its paint.
 struct RevealItem {
-  core::Path path;
+  core::Animated<core::Path> path;  // constant
   core::Animated<core::Style> style;
 };
 

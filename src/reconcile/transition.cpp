@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/quoted.hpp"
 #include "reconcile/primitives.hpp"
 
 namespace morvanta::reconcile {
@@ -67,6 +68,24 @@ std::vector<const core::Shape*> drawing_order(const SceneItems& previous, const 
   return order;
 }
 
+// An entering formula whose morph names an item of the earlier scene starts from that item's
+// glyphs; none when it names no other item.
+core::Result<const Item*> morph_source(const NameMap& before, const Item& entering) {
+  const auto& morph = entering.shape.morph;
+  if (!morph || morph->from.empty() || morph->from == entering.shape.item) return nullptr;
+  const Item* source = find(before, morph->from);
+  const auto advice = " — name a formula item of the scene before";
+  if (!source) {
+    return std::unexpected("item " + core::quoted(entering.shape.item) + " morphs from " +
+                           core::quoted(morph->from) + ", which the scene before does not have" + advice);
+  }
+  if (!std::holds_alternative<kind::Formula>(source->kind) || !std::holds_alternative<kind::Formula>(entering.kind)) {
+    return std::unexpected("item " + core::quoted(entering.shape.item) + " morphs from " +
+                           core::quoted(morph->from) + ", but only formulas morph" + advice);
+  }
+  return source;
+}
+
 }  // namespace
 
 core::Result<core::Scene> build_segment_items(const SceneItems& previous, const SceneItems& next,
@@ -77,6 +96,11 @@ core::Result<core::Scene> build_segment_items(const SceneItems& previous, const 
   for (const core::Shape* entry : drawing_order(previous, next)) {
     const Item* from = find(before, entry->item);
     const Item* to = find(after, entry->item);
+    if (to && !from) {
+      auto source = morph_source(before, *to);
+      if (!source) return std::unexpected(std::move(source.error()));
+      from = *source;
+    }
     auto built = from && to ? primitives(*from, *to, rules)
                  : to       ? primitives(faded(*to), *to, rules)
                             : primitives(*from, leaving(*from), rules);

@@ -7,12 +7,16 @@
 
 namespace morvanta::tex {
 
-std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view latex, core::Color colour) {
+std::expected<std::vector<svg::SvgPath>, svg::FormulaError> formula_paths(std::string_view latex) {
   auto markup = latex_to_typst(latex);
   if (!markup) return std::unexpected(svg::FormulaError{svg::formula_error::LatexConvert{std::move(markup.error())}});
   auto svg = typst_compile(typst_document(*markup));
   if (!svg) return std::unexpected(std::move(svg.error()));
-  auto paths = svg::import_svg(*svg);
+  return svg::import_svg(*svg);
+}
+
+std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view latex, core::Color colour) {
+  auto paths = formula_paths(latex);
   if (!paths) return std::unexpected(std::move(paths.error()));
   std::vector<core::PathNode> glyphs;
   glyphs.reserve(paths->size());

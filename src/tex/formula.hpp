@@ -6,11 +6,15 @@
 #include "core/glyph_block.hpp"
 #include "core/value.hpp"
 #include "svg/formula_error.hpp"
+#include "svg/import.hpp"
 
 namespace morvanta::tex {
 
 // One glyph node per visible path of the typeset SVG, in document order, each filled with
 // `colour`; the block's size is the extent of the outlines, in the SVG's user units.
 std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view latex, core::Color colour);
+
+// The same outlines with the colours typst painted them, in document order.
+std::expected<std::vector<svg::SvgPath>, svg::FormulaError> formula_paths(std::string_view latex);
 
 }  // namespace morvanta::tex

@@ -69,6 +69,7 @@ std::optional<SpecialCommand> find_special(std::string_view name) {
       {"kern", {Space, ""}}, {"mkern", {Space, ""}}, {"mskip", {Space, ""}}, {"mspace", {Space, ""}},
       {"phantom", {Phantom, ""}}, {"hphantom", {HPhantom, ""}}, {"vphantom", {VPhantom, ""}},
       {"smash", {Smash, ""}}, {"textcolor", {TextColor, ""}}, {"colorbox", {Colorbox, ""}},
+      {"fcolorbox", {Fcolorbox, ""}},
       {"xrightarrow", {XArrow, "⟶"}}, {"xleftarrow", {XArrow, "⟵"}}, {"xRightarrow", {XArrow, "⟹"}},
       {"xLeftarrow", {XArrow, "⟸"}}, {"xleftrightarrow", {XArrow, "⟷"}}, {"xLeftrightarrow", {XArrow, "⟺"}},
       {"xhookrightarrow", {XArrow, "↪"}}, {"xhookleftarrow", {XArrow, "↩"}}, {"xmapsto", {XArrow, "⟼"}},
@@ -92,7 +93,7 @@ std::optional<std::string_view> list_switch(std::string_view name) {
   static const std::unordered_map<std::string_view, std::string_view> table = {
       {"displaystyle", "display"}, {"textstyle", "inline"}, {"scriptstyle", "script"},
       {"scriptscriptstyle", "sscript"}, {"rm", "upright"}, {"bf", BOLD_HELPER}, {"it", "italic"},
-      {"sf", "sans"}, {"tt", "mono"}, {"cal", "cal"}, {"mit", "italic"}, {"color", ""},
+      {"sf", "sans"}, {"tt", "mono"}, {"cal", "cal"}, {"mit", "italic"}, {"color", "text"},
   };
   const auto found = table.find(name);
   if (found == table.end()) return std::nullopt;
@@ -263,11 +264,27 @@ Parsed<List> Parser::parse_special(const Token& t, const SpecialCommand& command
       if (auto where = optional_argument(); !where) return std::unexpected(where.error());
       return argument(name);
     }
-    case TextColor:
-    case Colorbox: {
-      if (auto model = optional_argument(); !model) return std::unexpected(model.error());
-      if (auto colour = raw_argument(name); !colour) return std::unexpected(colour.error());
-      return command.special == TextColor ? argument(name) : text("", name);
+    case TextColor: {
+      auto colour = this->colour(name);
+      if (!colour) return std::unexpected(colour.error());
+      auto body = argument(name);
+      if (!body) return body;
+      return one(call("text", {std::move(*body)}, "fill: #" + *colour));
+    }
+    case Colorbox:
+    case Fcolorbox: {
+      // A box behind the content, as wide as LaTeX's \fboxsep around it.
+      std::string frame;
+      if (command.special == Fcolorbox) {
+        auto edge = this->colour(name);
+        if (!edge) return std::unexpected(edge.error());
+        frame = "stroke: 0.4pt + " + *edge + ", ";
+      }
+      auto fill = this->colour(name);
+      if (!fill) return std::unexpected(fill.error());
+      auto body = text("", name);
+      if (!body) return body;
+      return one(wrapped_content("#box(fill: " + *fill + ", " + frame + "inset: 3pt, ", *body, ")"));
     }
     case XArrow: {
       auto below = optional_argument();

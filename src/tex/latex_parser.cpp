@@ -145,17 +145,15 @@ Parsed<List> Parser::parse_list(unsigned stops) {
       continue;
     } else if (auto wrap = list_switch(t.name)) {
       take(t);
+      std::string options;
       if (t.name == "color") {
-        auto colour = raw_argument("\\color");
+        auto colour = this->colour("\\color");
         if (!colour) return std::unexpected(colour.error());
+        options = "fill: #" + *colour;
       }
       auto rest = parse_list(stops);
       if (!rest) return rest;
-      if (wrap->empty()) {
-        for (auto& node : *rest) list.push_back(std::move(node));
-      } else {
-        list.push_back(call(*wrap, {std::move(*rest)}));
-      }
+      list.push_back(call(*wrap, {std::move(*rest)}, std::move(options)));
       break;
     }
     if (auto item = parse_item(list); !item) return std::unexpected(item.error());

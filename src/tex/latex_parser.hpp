@@ -33,7 +33,7 @@ using Rows = std::vector<std::vector<List>>;
 enum class Special : unsigned char {
   Frac, DisplayFrac, InlineFrac, Binom, DisplayBinom, InlineBinom, Genfrac, Sqrt, Left, Big, Operatorname,
   MathOp, MathClass, Overset, Underset, Substack, Not, Boxed, Begin, Space, Phantom, HPhantom, VPhantom, Smash,
-  TextColor, Colorbox, XArrow, Bmod, Pmod, Pod, Mod, Bra, Ket, Braket, SetBuilder, Sideset, Stray,
+  TextColor, Colorbox, Fcolorbox, XArrow, Bmod, Pmod, Pod, Mod, Bra, Ket, Braket, SetBuilder, Sideset, Stray,
 };
 struct SpecialCommand {
   Special special;
@@ -41,7 +41,7 @@ struct SpecialCommand {
 };
 std::optional<SpecialCommand> find_special(std::string_view name);
 
-// Switches that apply to the rest of their list: the Typst function that wraps it, or empty.
+// Switches that apply to the rest of their list: the Typst function that wraps it.
 std::optional<std::string_view> list_switch(std::string_view name);
 
 // Markup that is one character beyond ASCII comes back escaped: Typst would read an opening
@@ -107,6 +107,9 @@ class Parser {
   Parsed<List> text(std::string_view style, std::string_view command);
   Parsed<void> text_body(List& out, std::string& run, std::string_view style, std::size_t open);
   Parsed<std::string> length(std::string_view command, bool braced);
+
+  // latex_colour.cpp: an optional [model] and a colour argument, as Typst's rgb("#rrggbb").
+  Parsed<std::string> colour(std::string_view command);
 
   std::string_view src_;
   std::size_t pos_ = 0;

@@ -320,7 +320,7 @@ def test_layout_helpers_are_the_engines():
     assert morvanta.measure("AB", 64, font="mono") == _morvanta.measure("AB", 64)
 
 
-@pytest.mark.parametrize("module", ["item", "kinds", "explanation", "trace"])
+@pytest.mark.parametrize("module", ["item", "kinds", "explanation", "latex", "trace"])
 def test_docstring_examples_hold(module):
     found = doctest.testmod(importlib.import_module(f"morvanta.{module}"),
                             extraglobs=vars(morvanta))

@@ -54,9 +54,10 @@ def test_pointers_move_between_indices_and_share_an_index_side_by_side():
     j.to(3)
     ex.event(1)
     shapes = scene(ex)
-    assert shapes["i"]["x"] == pytest.approx(400 + 2.5 * 62.5) and shapes["j"]["x"] == arr.slot(3)[0]
+    assert shapes["i"]["x"] == pytest.approx(400 + 2.5 * 62.5)
+    assert shapes["j"]["x"] == arr.slot(3)[0]
     i.to(3)
-    k = arr.pointer("k", 3, label="k")
+    arr.pointer("k", 3, label="k")
     ex.event(1)
     shapes = scene(ex)
     assert shapes["i"]["x"] == shapes["k"]["x"] and shapes["i~text"]["x"] < shapes["k~text"]["x"]
@@ -68,7 +69,8 @@ def test_pointers_move_between_indices_and_share_an_index_side_by_side():
 
 
 @pytest.mark.parametrize("call, error, text", [
-    (lambda arr: arr[3], IndexError, r"a\[3\]: index 3 is outside the array, which has indices 0 to 2"),
+    (lambda arr: arr[3], IndexError,
+     r"a\[3\]: index 3 is outside the array, which has indices 0 to 2"),
     (lambda arr: arr.swap(0, 5), IndexError, "a.swap: index 5"),
     (lambda arr: arr.pointer("p", 4), IndexError, r"p.to\(4\): .* may also stand at -1 or 3"),
     (lambda arr: arr.pointer("p", 0, side="left"), ValueError, "unknown side 'left'"),

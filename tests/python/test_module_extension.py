@@ -1,5 +1,5 @@
-"""The optional shape keys `span`, `motion`, `trace`, `along` and `font`: read from plain dicts
-only, after the 21 fields; explanations without them draw exactly as before."""
+"""The optional shape keys `span`, `motion`, `trace`, `along`, `morph`, `own_colors` and `font`:
+read from plain dicts only, after the 21 fields; explanations without them draw as before."""
 import pytest
 
 from conftest import SHAPE_FIELDS, Recording
@@ -63,10 +63,15 @@ BAD_VALUES = [
     ("trace", "0.5", "must be real number, not str"),
     ("along", [(1.0, 2.0)], "must be real number, not tuple"),
     ("along", "1, 2", "'str' object cannot be converted to a list"),
+    ("morph", ("f",), "expected 2 values, got 1"),
+    ("morph", ("", [(0,)]), "expected 2 values, got 1"),
+    ("morph", ("", [(-1, 0)]), "glyph index -1 is negative"),
+    ("own_colors", 1, "'int' object cannot be converted to 'bool'"),
     ("font", 3, "'int' object cannot be converted to 'str'"),
 ]
 ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
           "trace": "a number from 0 to 1", "along": "a flat list of numbers x0, y0, x1, y1, …",
+          "morph": "(item, [(earlier glyph, later glyph), ...])", "own_colors": "True or False",
           "font": 'a font name such as "sans"'}
 
 

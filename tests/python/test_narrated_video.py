@@ -69,9 +69,11 @@ def streams(path):
 
 
 def picture(path):
-    """The video stream's packets, as they are stored."""
-    return subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-map", "0:v", "-c", "copy",
-                           "-f", "h264", "-"], check=True, capture_output=True).stdout
+    """A digest of each of the video stream's packets, as they are stored."""
+    lines = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-map", "0:v", "-c", "copy",
+                            "-f", "framemd5", "-"], check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    return [line.split(",")[-1] for line in lines if not line.startswith("#")]
 
 
 def engine_video(ex, path, burn=False):
@@ -96,7 +98,8 @@ def test_one_audio_and_one_subtitle_stream_as_long_as_the_video(tmp_path, suffix
         assert found[0][2] == pytest.approx(frames / FPS, abs=1e-3)
         assert found[1][2] == pytest.approx(frames / FPS, abs=0.025)  # one AAC frame
     # The picture is the engine's, copied; the cue files lie beside it.
-    assert picture(out) == picture(engine_video(ex, tmp_path / "engine.mp4"))
+    packets = picture(out)
+    assert len(packets) == frames and packets == picture(engine_video(ex, tmp_path / "engine.mp4"))
     cues = ex._soundtrack.cues(ex.durations)
     assert out.with_suffix(".srt").read_text() == srt(cues)
     assert out.with_suffix(".vtt").read_text() == vtt(cues)

@@ -80,7 +80,6 @@ TEST(LatexToTypst, DelimitersAccentsFontsAndText) {
       {"\\text{a \\textbf{b} $x^2$}", "\"a \" bold(\"b\") \" \" x^(2)"},
       {"\\not= \\not\\in \\not x", "\\≠ \\∉ cancel(x)"},
       {"\\pmod{n}", "quad \\( op(\"mod\") thin n \\)"},
-      {"\\textcolor{red}{x} \\color{blue} y", "x y"},
       {"\\hspace{1em}\\kern-3mu", "#h(1.0000em) #h(-0.1667em)"},
       {"\\kern16383.5pt", "#h(16383.5000pt)"},
   });
@@ -158,6 +157,36 @@ TEST(LatexToTypst, RejectionsNameTheCommandAndItsPlace) {
       {"\\mspace{inf mu}", "error: \\mspace needs a length such as 1em, not inf mu at character 8"},
       {"\\hspace{nan em}", "error: \\hspace needs a length such as 1em, not nan em at character 8"},
       {"x\\", "error: a lone backslash at character 2"},
+  });
+}
+
+TEST(LatexToTypst, ColoursKeepTheirPlaceAndValue) {
+  expect_all({
+      {"\\color{red}{x} y", "text(x y, fill: #rgb(\"#ff0000\"))"},
+      {"a {\\color{blue} b + c} d", "a text(b + c, fill: #rgb(\"#0000ff\")) d"},
+      {"\\textcolor{orange}{x}^2", "text(x, fill: #rgb(\"#ff8000\"))^(2)"},
+      {"\\textcolor[HTML]{FF8800}{x}", "text(x, fill: #rgb(\"#ff8800\"))"},
+      {"\\textcolor[rgb]{1, 0.5, 0}{x}", "text(x, fill: #rgb(\"#ff8000\"))"},
+      {"\\textcolor[RGB]{0,128,255}{x}", "text(x, fill: #rgb(\"#0080ff\"))"},
+      {"\\textcolor[gray]{0.5}{x}", "text(x, fill: #rgb(\"#808080\"))"},
+      {"\\textcolor{red!50}{x}", "text(x, fill: #rgb(\"#ff8080\"))"},
+      {"\\textcolor{red!50!blue}{x}", "text(x, fill: #rgb(\"#800080\"))"},
+      // Black asked for stays apart from typst's default black.
+      {"\\textcolor{black}{x}", "text(x, fill: #rgb(\"#000001\"))"},
+      {"\\colorbox{yellow}{ab}", "#box(fill: rgb(\"#ffff00\"), inset: 3pt, $\"ab\"$)"},
+      {"\\fcolorbox{red}{yellow}{$x$}",
+       "#box(fill: rgb(\"#ffff00\"), stroke: 0.4pt + rgb(\"#ff0000\"), inset: 3pt, $x$)"},
+      {"\\boxed{x}", "#box(stroke: 0.5pt, inset: 3pt, $x$)"},
+  });
+}
+
+TEST(LatexToTypst, UnknownColoursAreNamedWithTheirPlace) {
+  expect_all({
+      {"x + \\textcolor{redd}{y}", "error: unknown colour redd at character 16"},
+      {"\\color{red!150} x", "error: unknown colour red!150 at character 8"},
+      {"\\colorbox[HTML]{12345}{x}", "error: unknown colour [HTML]{12345} at character 10"},
+      {"\\textcolor[cmyk]{0,0,0,1}{x}", "error: unknown colour [cmyk]{0,0,0,1} at character 11"},
+      {"\\fcolorbox{red}{nope}{x}", "error: unknown colour nope at character 17"},
   });
 }
 

@@ -1,0 +1,194 @@
+#include "reconcile/morph.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "reconcile/formula.hpp"
+#include "reconcile/glyph_match.hpp"
+#include "reconcile/outline_points.hpp"
+#include "reconcile/primitives.hpp"
+#include "reconcile/transition.hpp"
+#include "shapes.hpp"
+
+namespace morvanta::reconcile {
+namespace {
+
+const std::vector<core::Path>& glyphs_of(const std::string& latex) {
+  const auto glyphs = formula_glyphs(latex);
+  EXPECT_TRUE(glyphs) << glyphs.error();
+  return (*glyphs)->paths;
+}
+
+// The glyph indices of the `occurrence`th place of `part` in `latex`.
+std::vector<std::size_t> part_of(const std::string& latex, const std::string& part, std::size_t occurrence = 0) {
+  const auto places = formula_parts(latex, part);
+  EXPECT_TRUE(places) << places.error();
+  EXPECT_GT(places->size(), occurrence) << part << " in " << latex;
+  return places->size() > occurrence ? (*places)[occurrence].glyphs : std::vector<std::size_t>{};
+}
+
+bool paired(const GlyphPairs& pairs, std::size_t i, std::size_t j) {
+  return std::find(pairs.begin(), pairs.end(), std::pair{i, j}) != pairs.end();
+}
+
+// Pairs of parts expected to travel, (earlier part, later part), each its first place.
+struct MatchCase {
+  std::string before, after;
+  std::vector<std::pair<std::string, std::string>> travel;
+  std::size_t pairs;
+};
+
+class GlyphMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(GlyphMatch, CarriesOverTheGlyphsBothFormulasShare) {
+  const MatchCase& c = GetParam();
+  const GlyphPairs pairs = match_glyphs(glyphs_of(c.before), glyphs_of(c.after), {});
+  EXPECT_EQ(pairs.size(), c.pairs);
+  for (const auto& [old_part, new_part] : c.travel) {
+    const auto from = part_of(c.before, old_part), to = part_of(c.after, new_part);
+    ASSERT_EQ(from.size(), to.size());
+    for (std::size_t k = 0; k < from.size(); ++k) {
+      EXPECT_TRUE(paired(pairs, from[k], to[k])) << old_part << " -> " << new_part << " glyph " << k;
+    }
+  }
+  for (std::size_t k = 1; k < pairs.size(); ++k) EXPECT_LT(pairs[k - 1].second, pairs[k].second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormulaPairs, GlyphMatch,
+    ::testing::Values(
+        // Reordered terms: everything travels, the swapped terms cross each other.
+        MatchCase{"a + b = c", "b + a = c", {{"a", "a"}, {"b", "b"}, {"=", "="}, {"c", "c"}}, 5},
+        // A term added: the old formula keeps its glyphs; "+ c^2" is new.
+        MatchCase{"a^2 + b^2", "a^2 + b^2 + c^2", {{"a^2", "a^2"}, {"b^2", "b^2"}}, 5},
+        // A fraction formed: the letters travel, the slash and the bar are not the same glyph.
+        MatchCase{"a / b", R"(\frac{a}{b})", {{"a", "a"}, {"b", "b"}}, 2},
+        // A term moved across the equals sign changes sign: b^2 travels, + and - do not pair.
+        MatchCase{"a^2 + b^2 = c^2", "a^2 = c^2 - b^2", {{"a^2", "a^2"}, {"b^2", "b^2"}, {"c^2", "c^2"}}, 7}));
+
+TEST(GlyphMatch, PairsGivenByHandComeFirstAndBadOnesAreSkipped) {
+  const auto& before = glyphs_of("a + a");
+  const auto first = part_of("a + a", "a", 0), second = part_of("a + a", "a", 1);
+  const GlyphPairs pairs = match_glyphs(
+      before, before,
+      {{static_cast<std::uint32_t>(first[0]), static_cast<std::uint32_t>(second[0])},
+       {static_cast<std::uint32_t>(second[0]), static_cast<std::uint32_t>(first[0])},
+       {static_cast<std::uint32_t>(first[0]), 99}});
+  EXPECT_EQ(pairs.size(), 3u);
+  EXPECT_TRUE(paired(pairs, first[0], second[0]));
+  EXPECT_TRUE(paired(pairs, second[0], first[0]));
+}
+
+TEST(FormulaParts, RunLeftToRightInsideTheFormulaByOccurrence) {
+  const std::string latex = "x + x^2 + x";
+  const auto places = formula_parts(latex, "x");
+  ASSERT_TRUE(places) << places.error();
+  ASSERT_EQ(places->size(), 3u);
+  const auto size = formula_size(latex, 1);
+  for (std::size_t k = 0; k < places->size(); ++k) {
+    const core::Box& box = (*places)[k].box;
+    EXPECT_GE(box.min_x, -size->x / 2);
+    EXPECT_LE(box.max_x, size->x / 2);
+    EXPECT_GE(box.min_y, -size->y / 2);
+    EXPECT_LE(box.max_y, size->y / 2);
+    if (k > 0) {
+      EXPECT_GT(box.min_x, (*places)[k - 1].box.max_x);
+    }
+    ASSERT_EQ((*places)[k].glyphs.size(), 1u);
+    EXPECT_EQ(box, *core::bounding_box(glyphs_of(latex)[(*places)[k].glyphs[0]]));
+  }
+  const auto squared = formula_parts(latex, "x^2");
+  ASSERT_TRUE(squared);
+  ASSERT_EQ(squared->size(), 1u);
+  EXPECT_EQ((*squared)[0].glyphs[0], (*places)[1].glyphs[0]);
+  EXPECT_TRUE(formula_parts(latex, "y")->empty());
+  EXPECT_FALSE(formula_parts(latex, R"(\frac{)"));
+}
+
+// Where a glyph primitive draws its outline at t: the outline's box moved by the position.
+core::Box drawn_box(const core::Primitive& primitive, float t) {
+  const auto resolved = core::resolve(primitive, t);
+  const core::Box box = *core::bounding_box(std::get<core::concrete::Path>(resolved.geometry).path);
+  const core::Vec2 p = resolved.transform.pos;
+  return {box.min_x + p.x, box.min_y + p.y, box.max_x + p.x, box.max_y + p.y};
+}
+
+core::Box placed(const core::Shape& shape, const core::Path& glyph) {
+  const core::Box b = *core::bounding_box(glyph);
+  const float s = shape.size;
+  return {shape.x + b.min_x * s, shape.y + b.min_y * s, shape.x + b.max_x * s, shape.y + b.max_y * s};
+}
+
+void expect_near(const core::Box& a, const core::Box& b) {
+  EXPECT_NEAR(a.min_x, b.min_x, 1e-3);
+  EXPECT_NEAR(a.min_y, b.min_y, 1e-3);
+  EXPECT_NEAR(a.max_x, b.max_x, 1e-3);
+  EXPECT_NEAR(a.max_y, b.max_y, 1e-3);
+}
+
+TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
+  auto from = testing::shape("formula", "f", 100, 200);
+  from.text = "a + b";
+  from.size = 3;
+  from.r = 1;
+  auto to = from;
+  to.text = "b + c";
+  to.x = 400;
+  to.morph = core::Morph{};
+  const auto built = primitives(from, to, {});
+  ASSERT_TRUE(built) << built.error();
+  const auto& old_glyphs = glyphs_of(from.text);
+  const auto& new_glyphs = glyphs_of(to.text);
+  // "a" fades out, "c" fades in, then "b" and "+" travel (in the later formula's order).
+  ASSERT_EQ(built->size(), 4u);
+  const core::Primitive& leaving = (*built)[0];
+  const core::Primitive& entering = (*built)[1];
+  EXPECT_EQ(core::resolve(leaving, 0).opacity, 1);
+  EXPECT_EQ(core::resolve(leaving, 0.5f).opacity, 0);
+  EXPECT_EQ(core::resolve(entering, 0.5f).opacity, 0);
+  EXPECT_EQ(core::resolve(entering, 1).opacity, 1);
+  const std::size_t old_b = part_of(from.text, "b")[0], new_b = part_of(to.text, "b")[0];
+  const core::Primitive& b = (*built)[2];
+  expect_near(drawn_box(b, 0), placed(from, old_glyphs[old_b]));
+  expect_near(drawn_box(b, 1), placed(to, new_glyphs[new_b]));
+  const auto mid = core::resolve(b, 0.5f);
+  EXPECT_TRUE(same_shape(std::get<core::concrete::Path>(mid.geometry).path, scaled(old_glyphs[old_b], 3)));
+  EXPECT_EQ(mid.opacity, 1);
+
+  // Without the key the earlier formula is shown as it was: one primitive per glyph.
+  to.morph.reset();
+  const auto plain = primitives(from, to, {});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->size(), old_glyphs.size());
+}
+
+TEST(Morph, AnEnteringFormulaCanTakeGlyphsFromAnotherItem) {
+  auto line = testing::shape("formula", "line1", 300, 100);
+  line.text = "x^2 + 2x";
+  line.size = 2;
+  line.r = 1;
+  auto next = line;
+  next.item = "line2";
+  next.text = "x^2";
+  next.y = 300;
+  next.morph = core::Morph{"line1", {}};
+  const auto scene = build_segment({line}, {line, next}, {});
+  ASSERT_TRUE(scene) << scene.error();
+  const std::size_t own = glyphs_of(line.text).size();
+  ASSERT_EQ(scene->nodes.size(), own + 2);  // line1 stays whole; x^2 flies down as a copy
+  const auto& copy = std::get<core::Primitive>(scene->nodes.back());
+  const std::size_t two = part_of(line.text, "x^2")[1];
+  expect_near(drawn_box(copy, 0), placed(line, glyphs_of(line.text)[two]));
+
+  next.morph = core::Morph{"nothing", {}};
+  const auto missing = build_segment({line}, {line, next}, {});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(),
+            R"(item "line2" morphs from "nothing", which the scene before does not have — name a formula item of the scene before)");
+}
+
+}  // namespace
+}  // namespace morvanta::reconcile
