@@ -3,10 +3,11 @@
 on, slow the frames down?
 
 Renders, frames only (the encoder replaced by a sink that discards them), the boxes workload
-(1280 × 720, 30 fps, 10 s) three ways: as it is; with a 2000-point open curve across the
-frame (a damped wave, as a plot of that many samples is drawn); and with the same curve drawn
-on over the ten seconds (its trace rising by a tenth per second). Runs alternate so that a
-busy machine slows all three alike; the figures are medians.
+(1280 × 720, 30 fps, 10 s) five ways: as it is; with a 2000-point open curve across the frame
+(a damped wave, as a plot of that many samples is drawn), plain and drawn on over the ten
+seconds (its trace rising by a tenth per second); and with the same wave plotted by the
+package's ax.plot (adaptive samples, thinned to 1.5 pixels apart), plain and drawn on. Runs
+alternate so that a busy machine slows all alike; the figures are medians.
 
   PYTHONPATH=<folder with morvanta/> /usr/bin/python3 bench/boxes/plot.py [--peers ../shared/peers] [--repeat 5]
 
@@ -36,13 +37,23 @@ def wave(samples=SAMPLES):
     return points
 
 
-def with_plot(scenes, drawn_on):
+def package_plot():
+    """The same wave plotted by the package: its record, and how many samples it keeps."""
+    import morvanta
+    ex = morvanta.Explanation()
+    ax = ex.axes("ax", x_range=(0, 1, 0.1), y_range=(-1.1, 1.1, 0.5), x=640, y=360, w=1200, h=550, numbers=False,
+                 x_label="", y_label="")
+    plot = ax.plot("plot", lambda u: math.exp(-2 * u) * math.sin(40 * u), width=3.0)
+    return dict(plot.records()[0][1], layer=5), plot.samples
+
+
+def with_plot(scenes, curve, drawn_on):
     out = []
     for k, scene in enumerate(scenes):
-        curve = shape("plot", "curve", points=wave(), color="yellow", edge_w=3.0, layer=5)
+        shown = dict(curve)
         if drawn_on and k < len(scenes) - 1:
-            curve["trace"] = k / (len(scenes) - 1)
-        out.append(scene + [curve])
+            shown["trace"] = k / (len(scenes) - 1)
+        out.append(scene + [shown])
     return out
 
 
@@ -55,8 +66,12 @@ def main():
     from morvanta import _morvanta
     wl = workload_module(os.path.abspath(args.peers))
     boxes = scenes_of(wl)
-    variants = {"boxes": boxes, "boxes_plot": with_plot(boxes, False),
-                "boxes_plot_drawn_on": with_plot(boxes, True)}
+    curve = shape("plot", "curve", points=wave(), color="yellow", edge_w=3.0, layer=5)
+    plotted, kept = package_plot()
+    variants = {"boxes": boxes, "boxes_plot": with_plot(boxes, curve, False),
+                "boxes_plot_drawn_on": with_plot(boxes, curve, True),
+                "boxes_package_plot": with_plot(boxes, plotted, False),
+                "boxes_package_plot_drawn_on": with_plot(boxes, plotted, True)}
     durations = [1.0] * wl.DURATION_S
     frames = wl.DURATION_S * 30
     runs = {name: [] for name in variants}
@@ -68,9 +83,10 @@ def main():
                 seconds = timed(lambda: _morvanta.render(scenes, [], [], durations, out))
                 runs[name].append(frames / seconds)
     result = {name + "_fps": round(statistics.median(fps), 2) for name, fps in runs.items()}
-    result["plot_over_boxes"] = round(result["boxes_plot_fps"] / result["boxes_fps"], 3)
-    result["drawn_on_over_boxes"] = round(result["boxes_plot_drawn_on_fps"] / result["boxes_fps"], 3)
+    for name in list(variants)[1:]:
+        result[name + "_over_boxes"] = round(result[name + "_fps"] / result["boxes_fps"], 3)
     result["samples"] = SAMPLES
+    result["package_plot_samples"] = kept
     print(json.dumps(result, indent=1))
 
 

@@ -19,6 +19,7 @@ GRID_COLOR = "#3c3c3c"
 TICK = 10.0  # length of a tick, pixels
 NUMBER_SIZE = 18.0
 LABEL_SIZE = 26.0
+STEP = 1.5  # pixels between the kept samples of a drawn plot, at least
 
 
 def _range(owner: str, value: object) -> tuple[float, float, float]:
@@ -147,7 +148,17 @@ class Axes:
     # What goes on the axes ----------------------------------------------------------------
 
     def _to_stage(self, pieces: list[list[Point]]) -> list[list[Point]]:
-        return [[self.c2p(x, y) for x, y in piece] for piece in pieces]
+        """The pieces on the stage, without samples closer than STEP to the one kept before:
+        the smooth curve through the rest looks the same and draws much faster."""
+        out = []
+        for piece in pieces:
+            stage = [self.c2p(x, y) for x, y in piece]
+            kept = [stage[0]]
+            for p in stage[1:-1]:
+                if math.dist(p, kept[-1]) >= STEP:
+                    kept.append(p)
+            out.append(kept + stage[-1:])
+        return out
 
     def plot(self, name: str, f: Function, x_range: Sequence[float] | None = None,
              color: str = "yellow", width: float = 3.0, **style: Any) -> Plot:

@@ -20,6 +20,9 @@ using core::Path;
 constexpr core::Color transparent{0, 0, 0, 0};
 // A filled item without an outline is traced in its fill colour with a pen this wide.
 constexpr float bare_pen = 2;
+// The pen walks chords of about this length: a plot of thousands of tiny curves is walked
+// along as many chords, not eight times as many.
+constexpr float pen_step = 2;
 
 float drawn(const core::Shape& shape) { return shape.trace.value_or(1.0f); }
 
@@ -131,8 +134,8 @@ std::vector<core::Primitive> drawn_on(core::Primitive plain, const Item& from, c
   // Strokes (lines, open curves, bare outlines) are the pen's line itself; filled items hand
   // over from the pen to their fill and outline while the pen closes, as formulas do.
   const bool filled = item.style.at(0).fill.a > 0 || item.style.at(1).fill.a > 0;
-  const Outline pen_path(flatten(outline(from.kind, from.shape, from.shape, to.shape)),
-                         flatten(outline(to.kind, to.shape, from.shape, to.shape)));
+  const Outline pen_path(flatten(outline(from.kind, from.shape, from.shape, to.shape), pen_step),
+                         flatten(outline(to.kind, to.shape, from.shape, to.shape), pen_step));
 
   const Animated<float> opacity = plain.transform.opacity;
   plain.opacity(Animated<float>::from_fn([opacity, progress, filled](float t) {

@@ -53,9 +53,18 @@ void measure(Trace& trace) {
   }
 }
 
+// Chords of at most about `step` along the control polygon, which is never shorter than the
+// curve: 1 for a curve that short, 8 at most.
+int chords_within(const std::array<Vec2, 4>& c, float step) {
+  float polygon = 0;
+  for (int i = 1; i < 4; ++i) polygon += std::hypot(c[i].x - c[i - 1].x, c[i].y - c[i - 1].y);
+  const float chords = std::ceil(polygon / step);
+  return chords >= 8 ? 8 : chords <= 1 ? 1 : static_cast<int>(chords);
+}
+
 }  // namespace
 
-Trace flatten(const core::Path& path) {
+Trace flatten(const core::Path& path, float step) {
   Trace trace;
   std::optional<Vec2> contour_start;
   const auto add = [&](Vec2 at, bool pen_down) { trace.points.push_back({at, pen_down, 0}); };
@@ -77,7 +86,9 @@ Trace flatten(const core::Path& path) {
       add(line->to, true);
       continue;
     }
-    for (int k = 1; k <= 8; ++k) add(core::bezier(cubic, static_cast<float>(k) / 8.0f), true);
+    const int chords = step > 0 ? chords_within(cubic, step) : 8;
+    const float pieces = static_cast<float>(chords);
+    for (int k = 1; k <= chords; ++k) add(core::bezier(cubic, static_cast<float>(k) / pieces), true);
   }
   measure(trace);
   return trace;

@@ -34,8 +34,9 @@ struct Trace {
   float length() const { return points.empty() ? 0.0f : points.back().length; }
 };
 
-// Lines stay lines; curves become 8 chords on their cubic form; Close returns to the contour start.
-Trace flatten(const core::Path& path);
+// Lines stay lines; curves become 8 chords on their cubic form, or with `step` > 0 fewer where
+// 8 would be shorter than it (long outlines of tiny curves); Close returns to the contour start.
+Trace flatten(const core::Path& path, float step = 0);
 
 // Point by point from `a` (t = 0) to `b` (t = 1), measured again; the two traces have the same
 // points with the same pen flags.

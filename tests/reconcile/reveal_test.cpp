@@ -47,6 +47,15 @@ TEST(Flatten, CurvesBecomeEightPointsOnTheCurve) {
   EXPECT_EQ(trace.points[8].at, (Vec2{10, 0}));
 }
 
+TEST(Flatten, WithAStepTinyCurvesTakeFewerChords) {
+  Path path;
+  path.segments = {core::Cubic{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, core::Cubic{{3, 0}, {30, 0}, {60, 0}, {90, 0}}};
+  const Trace trace = flatten(path, 2);
+  ASSERT_EQ(trace.points.size(), 1u + 2 + 8);  // the pen-up start, 2 chords of 1.5, then 8
+  EXPECT_EQ(trace.points[2].at, (Vec2{3, 0}));
+  EXPECT_EQ(flatten(path).points.size(), 1u + 8 + 8);
+}
+
 TEST(LeadingPart, StopsPartWayAlongTheStepThatPassesTheDistance) {
   const Trace trace = flatten(two_strokes());
   const struct {
