@@ -22,8 +22,10 @@ from .kinds import Rect, Text
 LINE_SPACING = 1.5
 BAR_MARGIN = 0.5
 TAB = 4
-# The Pygments styles that read well on a dark and on a light stage.
+# The Pygments styles that read well on a dark and on a light stage; the light one's own bar
+# colour is too faint on white, so it gets this one.
 DARK_THEME, LIGHT_THEME = "monokai", "default"
+LIGHT_BAR = "#fde68a"
 PSEUDO = ("pseudo", "pseudocode")
 
 
@@ -191,8 +193,8 @@ class Code(Item):
         for row, line_id in enumerate(ids):
             if line_id < 0:
                 ids[row], fresh = fresh, fresh + 1
-        for attr, value in (("_lines", lines), ("_ids", ids), ("_next", fresh),
-                            ("_bar", style.highlight_color)):
+        bar = LIGHT_BAR if self._light and not self.theme else style.highlight_color
+        for attr, value in (("_lines", lines), ("_ids", ids), ("_next", fresh), ("_bar", bar)):
             object.__setattr__(self, attr, value)
         if self._highlight is not None and self._highlight > len(lines):
             object.__setattr__(self, "_highlight", None)

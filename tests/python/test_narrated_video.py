@@ -13,7 +13,7 @@ import pytest
 
 import morvanta
 from morvanta import _morvanta
-from morvanta.output import video_arguments
+from morvanta.output import video_arguments, video_file
 from morvanta.progress import frame_count
 from morvanta.subtitles import srt, vtt
 
@@ -189,3 +189,21 @@ def test_an_unreadable_sound_is_named_on_the_scripts_line(tmp_path):
     assert result.stderr == (f"morvanta: error: {script}:6: ValueError: cannot read the sound "
                              f"file '{tmp_path / 'beep.wav'}': Invalid data found when processing "
                              "input — give a file ffmpeg reads, such as WAV, MP3, Ogg or FLAC\n")
+
+
+def _writes_webm():
+    try:
+        video_file("x.webm")
+    except ValueError:
+        return False
+    return True
+
+
+@pytest.mark.skipif(not _writes_webm(), reason="this package does not write WebM")
+def test_webm_takes_opus_and_webvtt(tmp_path):
+    ex = load(tmp_path)
+    out = ex.render(tmp_path / "lesson.webm", fps=FPS)
+    found, length = streams(out)
+    assert [s[:2] for s in found] == [("video", "vp9"), ("audio", "opus"), ("subtitle", "webvtt")]
+    assert length == pytest.approx(frame_count(ex.durations, FPS) / FPS, abs=0.03)
+    assert out.with_suffix(".vtt").read_text() == vtt(ex._soundtrack.cues(ex.durations))
