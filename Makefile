@@ -62,9 +62,10 @@ demo: setup build
 	PYTHONPATH=python $(PYTHON) -m morvanta render examples/completing_square.py -o out/completing_square.mp4
 	@echo "demo video: $(CURDIR)/out/completing_square.mp4"
 
-# Stills of every example for the README, into docs/gallery/.
+# Stills of every example for the README, into docs/gallery/, and the README's looping demo.
 gallery: build
 	PYTHONPATH=python $(PYTHON) scripts/gallery
+	PYTHONPATH=python $(PYTHON) -m morvanta render examples/completing_square.py -o docs/demo.gif --scale 0.375 --fps 10
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ) build-python out

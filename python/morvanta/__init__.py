@@ -21,7 +21,7 @@ options (``python3 box.py`` renders box.mp4)::
 `ease`, `measure` and `measure_formula` answer layout questions with the engine's own numbers.
 """
 from . import _morvanta  # noqa: F401
-from ._morvanta import ease, measure
+from ._morvanta import ease
 from ._version import __version__
 from .cli import main
 from .array import Array, Pointer
@@ -31,7 +31,7 @@ from .compose import Arrow, Group, Label
 from .explanation import Explanation
 from .graph import Graph
 from .item import Item, Shape
-from .kinds import (Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text,
+from .kinds import (Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text, measure,
                     measure_formula)
 from .layout import align, arrange, next_to
 from .output import ExportError

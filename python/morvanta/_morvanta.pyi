@@ -42,6 +42,7 @@ def measure_formula(latex: str, size: SupportsFloat) -> tuple[float, float]:
 class _Internal(Protocol):
     """The package's own functions, kept apart from the five public ones."""
 
+    def _measure_in(self, text: str, size: SupportsFloat, font: str) -> tuple[float, float]: ...
     def _render_range(self, scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
                       rules: Sequence[Rule], durations: Sequence[SupportsFloat], output: str,
                       part: int, parts: int, width: SupportsFloat = 1280.0,

@@ -48,10 +48,23 @@ def centred(x: float, y: float, w: float, h: float) -> Box:
     return Box(x - w / 2, y - h / 2, x + w / 2, y + h / 2)
 
 
+def face(font: str, bold: bool) -> str:
+    """The engine's name for a family in bold or not, as the shape key `font` takes it."""
+    return f"{font}-bold" if bold else font
+
+
 @functools.lru_cache(maxsize=4096)
-def text_size(text: str, size: float) -> tuple[float, float]:
-    """(width, height) of a line of text at `size`, as the engine draws it."""
-    return _morvanta.measure(text, size)
+def text_size(text: str, size: float, font: str | None = "sans") -> tuple[float, float]:
+    """(width, height) of a line of text at `size` in the engine's face `font` ("sans", as text
+    items are by default; None: a shape without the key, monospaced), as the engine draws it."""
+    if font is None:
+        return _morvanta.measure(text, size)
+    return _morvanta._internal._measure_in(text, size, font)
+
+
+def shape_text_size(shape: dict) -> tuple[float, float]:
+    """(width, height) of a text shape as drawn."""
+    return text_size(shape["text"], shape["size"], shape.get("font"))
 
 
 @functools.lru_cache(maxsize=512)

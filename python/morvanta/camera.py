@@ -1,6 +1,8 @@
-"""The camera, framed in the package: it zooms onto the focused items and fits them into the
-part of the frame that fixed items (titles, captions, legends) leave free, so nothing it
-enlarges slides under them.
+"""The camera, framed in the package: it zooms onto the focused items, with what is attached
+to them (labels, arrows between them), and fits them into the part of the frame that fixed
+items (titles, captions, legends) leave free. What else it enlarges stays in that free part
+too: while the camera zooms, the rest of the frame is covered in the stage's colour, with the
+fixed items drawn on top, so zoomed content never draws over them.
 """
 from __future__ import annotations
 
@@ -8,12 +10,15 @@ from dataclasses import dataclass
 from typing import Iterable
 
 from .bounds import Box, union_of
-from .item import Shape
+from .item import Shape, blank_shape
 from .kinds import KIND_TABLE, box_of
 from .parts import camera_boxes
 
-# Room kept between the framed items and a fixed item.
+# Room kept between the framed items and a fixed item, covered by its backdrop while zoomed.
 FIXED_MARGIN = 12.0
+# The start of the names of the bands that keep zoomed content off fixed items (names with
+# "~" are the package's own).
+BACKDROP = "~clear"
 
 
 @dataclass(frozen=True)
@@ -27,8 +32,17 @@ class Camera:
     where: str  # file:line of the focus() call, for errors found later
     parts: tuple[tuple[str, str, int], ...] = ()  # (formula, LaTeX part, occurrence) to frame
 
-    def is_fixed(self, stage_name: str) -> bool:
-        return any(stage_name.startswith(prefix) for prefix in self.fixed)
+    def is_fixed(self, stage_name: str, anchors: tuple[str, ...] = ()) -> bool:
+        """Whether the camera leaves the item alone: its name is fixed, or it is placed from
+        fixed items only (a title's label)."""
+        if any(stage_name.startswith(prefix) for prefix in self.fixed):
+            return True
+        return bool(anchors) and all(self.is_fixed(a) for a in anchors)
+
+    def frames(self, stage_name: str, anchors: tuple[str, ...] = ()) -> bool:
+        """Whether the item is framed: it is named, or placed from named items only (their
+        labels, the arrows between them)."""
+        return stage_name in self.names or bool(anchors) and all(a in self.names for a in anchors)
 
 
 @dataclass(frozen=True)
@@ -87,13 +101,13 @@ def free_area(width: float, height: float, fixed: Iterable[Box]) -> Box:
 
 
 def view_of(camera: Camera | None, shapes: dict[str, Shape], stage_names: dict[str, str],
-            width: float, height: float) -> View:
-    """Where the camera puts one scene. `shapes` maps recorded names to shapes and
-    `stage_names` recorded names to the item names the camera was given."""
+            anchors: dict[str, tuple[str, ...]], width: float, height: float) -> View:
+    """Where the camera puts one scene. `shapes` maps recorded names to shapes, `stage_names`
+    recorded names to the item names the camera was given, and `anchors` recorded names to
+    the items each is placed from."""
     if camera is None or not (camera.names or camera.parts):
         return IDENTITY
-    wanted = set(camera.names)
-    boxes = [box_of(s) for n, s in shapes.items() if stage_names[n] in wanted]
+    boxes = [box_of(s) for n, s in shapes.items() if camera.frames(stage_names[n], anchors[n])]
     boxes += camera_boxes(camera.parts, shapes, stage_names)
     if not boxes:
         names = ", ".join([repr(n) for n in camera.names] + [repr(p[1]) for p in camera.parts])
@@ -102,10 +116,36 @@ def view_of(camera: Camera | None, shapes: dict[str, Shape], stage_names: dict[s
                          "whole frame with focus()")
     target = union_of(boxes)
     area = free_area(width, height, (box_of(s) for n, s in shapes.items()
-                                     if camera.is_fixed(stage_names[n])))
+                                     if camera.is_fixed(stage_names[n], anchors[n])))
     side_w = max(target.width + 2 * camera.pad, camera.min_size)
     side_h = max(target.height + 2 * camera.pad, camera.min_size)
     fits = [a / s for a, s in ((area.width, side_w), (area.height, side_h)) if s > 0]
     zoom = max(min(fits, default=1.0), 1.0)  # a lone point with no pad: recentre only
     (cx, cy), (ax, ay) = target.center, area.center
     return View(zoom, ax - cx * zoom, ay - cy * zoom)
+
+
+def clear_of_zoom(camera: Camera | None, scene: dict[str, Shape], fixed: set[str], width: float,
+                  height: float, background: str) -> dict[str, Shape]:
+    """While `camera` zooms, confines what it enlarges to the part of the frame that the `fixed`
+    shapes of `scene` (recorded names) leave free: the rest of the frame is covered by bands of
+    the stage colour, and the fixed shapes are lifted above them, in place. The bands, by name."""
+    if camera is None or not (camera.names or camera.parts) or not fixed:
+        return {}
+    area = free_area(width, height, (box_of(scene[n]) for n in fixed))
+    top = max((s["layer"] for n, s in scene.items() if n not in fixed), default=0)
+    lift = max(top + 2 - min(scene[n]["layer"] for n in fixed), 0)
+    for name in fixed:
+        scene[name]["layer"] += lift
+    # Each band reaches a pixel past the frame, so no edge of it is drawn soft.
+    bands = {"top": Box(-1, -1, width + 1, area.y0), "bottom": Box(-1, area.y1, width + 1, height + 1),
+             "left": Box(-1, area.y0, area.x0, area.y1), "right": Box(area.x1, area.y0, width + 1, area.y1)}
+    out = {}
+    for side, band in bands.items():
+        if band.x1 - band.x0 <= 1 or band.y1 - band.y0 <= 1:
+            continue
+        backdrop = blank_shape(f"{BACKDROP}-{side}", "rect")
+        backdrop.update(x=band.center[0], y=band.center[1], w=band.width, h=band.height,
+                        color=background, edge=background, layer=top + 1)
+        out[backdrop["item"]] = backdrop
+    return out

@@ -18,7 +18,7 @@ from typing import Sequence
 from . import progress
 from ._version import __version__
 from .explanation import Explanation
-from .output import message_of, positive, video_file
+from .output import message_of, positive, still_file, video_file
 from .script import load_explanation
 from .viewer import open_file
 
@@ -94,8 +94,8 @@ def parser(script: str | None = None) -> argparse.ArgumentParser:
         sub.add_argument("-o", "--output", required=script is None, help=output)
         return sub
 
-    render = command("render", "render the whole explanation to an H.264 video",
-                     "video file to write (.mp4)")
+    render = command("render", "render the whole explanation to a video",
+                     "video file to write (.mp4, .mov, .mkv, .m4v; .gif or .webm made from it)")
     render.add_argument("--fps", type=_number, default=30.0, help="frames per second (30)")
     render.add_argument("--scale", type=_number, default=1.0,
                         help="frame size multiplier: 2 for 2560×1440, 0.25 for a quick preview")
@@ -105,7 +105,8 @@ def parser(script: str | None = None) -> argparse.ArgumentParser:
                         help="draw the subtitles into the frames instead of writing OUT.srt, "
                              "OUT.vtt and a subtitle track")
 
-    still = command("still", "write the frame at one moment as a PNG", "PNG file to write")
+    still = command("still", "write the frame at one moment as a picture",
+                    "picture to write (.png or .jpg)")
     still.add_argument("--at", type=_number, required=True, metavar="SECONDS",
                        help="moment of the video to draw")
     still.add_argument("--scale", type=_number, default=1.0, help="frame size multiplier")
@@ -158,7 +159,7 @@ def run(arguments: argparse.Namespace, explanation: Explanation, what: str) -> P
         fps = positive("fps", arguments.fps)
         if explanation.duration > 0:  # otherwise render says what is missing
             _say(progress.rendering(what, explanation, fps, scale, arguments.output))
-        if arguments.segments or arguments.cluster or arguments.workers:
+        if _clustered(arguments):
             from .distributed import render_command
             out = render_command(arguments, explanation, what, fps, scale, _say)
         else:
@@ -172,6 +173,11 @@ def run(arguments: argparse.Namespace, explanation: Explanation, what: str) -> P
     if arguments.open:
         open_file(out)
     return out
+
+
+def _clustered(arguments: argparse.Namespace) -> bool:
+    """Whether the video is rendered on a cluster, which joins H.264 segments only."""
+    return bool(arguments.segments or arguments.cluster or arguments.workers)
 
 
 def _script_argv(argv: Sequence[str]) -> list[str]:
@@ -209,8 +215,11 @@ def main(explanation: Explanation | None = None, argv: Sequence[str] | None = No
             from .distributed import render_many_command
             render_many_command(arguments, _say)
             return
+        # Before the script runs: nothing to wait for.
         if arguments.command == "render":
-            video_file(arguments.output)  # before the script runs: nothing to wait for
+            video_file(arguments.output, transcoded=not _clustered(arguments))
+        else:
+            still_file(arguments.output)
         if explanation is None:
             what = arguments.script
             explanation = load_explanation(arguments.script)

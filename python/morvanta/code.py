@@ -266,7 +266,7 @@ class Code(Item):
         if not self._lines[row]:
             return 0.0
         start, words, _ = self._lines[row][-1]
-        return text_size(" " * start + words, self.size)[0]
+        return text_size(" " * start + words, self.size, "mono")[0]
 
     def _row_y(self, row: int) -> float:
         """The middle of a row's text."""
@@ -295,16 +295,16 @@ class Code(Item):
         for row, tokens in enumerate(self._lines):
             opacity = self.opacity if self.shows(row + 1) else 0.0
             for k, (start, words, color) in enumerate(tokens):
-                left = self.x + text_size(" " * start, self.size)[0]
+                left = self.x + text_size(" " * start, self.size, "mono")[0]
                 out.append((f"{self._ids[row]}.{k}",
                             Text(self.name, words, x=left, y=self._row_y(row), size=self.size,
                                  color=color, anchor="left", opacity=opacity,
-                                 layer=self.layer).shape()))
+                                 layer=self.layer, font="mono").shape()))
         return out
 
     def shape(self) -> Shape:
         records = self.records()
-        return records[0][1] if records else Text(self.name, x=self.x, y=self.y).shape()
+        return records[0][1] if records else Text(self.name, x=self.x, y=self.y, font="mono").shape()
 
 
 class LineBox(Item):
@@ -324,6 +324,9 @@ class LineBox(Item):
 
     def __repr__(self) -> str:
         return f"LineBox({self.name!r}, line {self.line} of {self.code.name!r})"
+
+    def anchors(self) -> tuple[str, ...]:
+        return (self.code.name,)
 
     @property
     def x(self) -> float:  # type: ignore[override]

@@ -73,3 +73,21 @@ def resolve_color(owner: str, value: object) -> str:
     hint = f"did you mean {' or '.join(repr(n) for n in near)}? Otherwise " if near else ""
     raise ValueError(f"{owner}: unknown colour {value!r} — {hint}use a CSS colour name, "
                      "'#rgb' or '#rrggbb'")
+
+
+# The engine's own colours, as red, green, blue from 0 to 1.
+_ENGINE_RGB = {
+    "red": (1, 0, 0), "blue": (0.35, 0.6, 0.9), "green": (0.35, 0.75, 0.45), "orange": (1, 0.6, 0.2),
+    "yellow": (0.95, 0.85, 0.3), "cyan": (0, 1, 1), "grey": (0.55, 0.55, 0.55),
+    "gray": (0.55, 0.55, 0.55), "white": (1, 1, 1), "black": (0, 0, 0), "none": (0, 0, 0),
+    "transparent": (0, 0, 0),
+}
+
+
+def lightness(color: str) -> float:
+    """Relative luminance, 0 for black to 1 for white, of a colour in the engine's spelling."""
+    if color in _ENGINE_RGB:
+        red, green, blue = _ENGINE_RGB[color]
+    else:
+        red, green, blue = (int(color[i:i + 2], 16) / 255 for i in (1, 3, 5))
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue

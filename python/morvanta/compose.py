@@ -8,8 +8,9 @@ import math
 from dataclasses import KW_ONLY, dataclass
 from typing import Any, ClassVar, Iterable, Sequence, Union
 
-from .bounds import Box, text_size, union_of
-from .item import Color, Drawn, Fraction, Item, Shape, Size, Words, _number, blank_shape, check_name
+from .bounds import Box, face, text_size, union_of
+from .item import (Color, Drawn, FontName, Fraction, Item, Shape, Size, Words, _number,
+                   blank_shape, check_name)
 from .kinds import KIND_TABLE, Arc, Circle, Line, Polygon, Text, Vertices, box_of
 
 Point = tuple[float, float]
@@ -246,6 +247,9 @@ class Arrow(Item):
             return self._ends[attr == "end"]
         return getattr(self.__dict__["_arrow"], attr)
 
+    def anchors(self) -> tuple[str, ...]:
+        return tuple(end.name for end in self._ends if isinstance(end, Item))
+
     def ends(self) -> tuple[Point, Point]:
         """The drawn start and tip, trimmed to the items' outlines."""
         start, end = self._ends
@@ -354,7 +358,7 @@ class Label(Item):
 
     def records(self) -> list[tuple[str, Shape]]:
         style = self._text
-        width, height = text_size(style.text, style.size)
+        width, height = text_size(style.text, style.size, face(style.font, style.bold))
         x, y = self._anchor(width, height)
         opacity = style.opacity * self._on.opacity
         layer = max(style.layer, self._on.layer + 1)
@@ -363,9 +367,12 @@ class Label(Item):
         plate.update(x=x, y=y, w=width + 2 * margin, h=height + margin, r=(height + margin) / 2,
                      color=style.pill, size=0.0, layer=layer, opacity=opacity)
         words = Text(self.name, style.text, x=x, y=y, size=style.size, color=style.color,
-                     opacity=opacity, layer=layer).shape()
+                     opacity=opacity, layer=layer, font=style.font, bold=style.bold).shape()
         # The plate's name sorts before the text's, so it is drawn under it.
         return [("", plate), ("text", words)] if style.pill else [("text", words)]
+
+    def anchors(self) -> tuple[str, ...]:
+        return (self._on.name,)
 
     def shape(self) -> Shape:
         return self.records()[-1][1]
@@ -384,6 +391,8 @@ class LabelText(Item):
     size: Size = 22.0
     color: Color = "white"
     pill: str = ""
+    font: FontName = "sans"
+    bold: bool = False
 
     def __setattr__(self, attr: str, value: object) -> None:
         if attr == "side" and value not in SIDES:

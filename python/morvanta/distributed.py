@@ -201,7 +201,7 @@ def render_segments(client: Any, explanation: Explanation, output: str | os.Path
     """
     if segments < 1:
         raise ValueError(f"segments must be at least 1, not {segments}")
-    video_file(output)
+    video_file(output, transcoded=False)
     job = VideoJob.of(name, explanation, fps, scale, burn)
     tracks = explanation._soundtrack.mixdown(explanation.durations, fps, mute, burn)
     encoder()  # the join needs it here

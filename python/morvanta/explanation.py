@@ -5,6 +5,7 @@ import copy
 import difflib
 import math
 import os
+from dataclasses import fields as dataclass_fields
 from pathlib import Path
 from typing import Any, Iterable, Iterator, Mapping, TypeVar
 
@@ -13,7 +14,7 @@ from .axes import Axes
 from .blame import where
 from .bounds import union_of
 from .camera import Camera
-from .code import LineBox
+from .colors import lightness, resolve_color
 from .compose import Arrow, End, Group, Label, item_box, shift, turn
 from .item import Item, Shape, _number, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
@@ -23,8 +24,8 @@ from .output import Focus, Rule, positive, render_still, render_video
 from .parts import Part, glyph_pairs
 from .pictures import Pictures
 from .speech import DEFAULT_RATE
-from .timeline import (Morph, Motion, Recorder, Snapshot, apply_to_records, by_hand_morphs,
-                       checked_motion, checked_span, engine_scenes, stagger_spans)
+from .timeline import (Morph, Motion, Recorder, Snapshot, appearing, apply_to_records,
+                       by_hand_morphs, checked_motion, checked_span, engine_scenes, stagger_spans)
 
 # A turn plays as steps of at most this many degrees, so the turning items stay rigid.
 TURN_STEP = 15.0
@@ -65,9 +66,10 @@ class Explanation(Pictures):
     """
 
     def __init__(self, width: float = 1280, height: float = 720, language: str = "en",
-                 rate: float = DEFAULT_RATE) -> None:
+                 rate: float = DEFAULT_RATE, background: str = "black") -> None:
         self._width = positive("width", width)
         self._height = positive("height", height)
+        self._background = resolve_color("background", background)
         # Narration: espeak-ng's voice for `language`, `rate` words per minute.
         self._soundtrack = Soundtrack(language, rate)
         self._stage: dict[str, Item] = {}
@@ -77,6 +79,7 @@ class Explanation(Pictures):
         self._snapshots: list[Snapshot] = []
         self._durations: list[float] = []
         self._routes: dict[str, Motion] = {}
+        self._swaps: list[tuple[Named, Named, float | None]] = []
         # For the next event: items drawn on from nothing, paths to travel, items drawn off.
         self._created: set[str] = set()
         self._alongs: dict[str, tuple[list[tuple[float, float]], Any]] = {}
@@ -97,6 +100,17 @@ class Explanation(Pictures):
     def height(self) -> float:
         """Frame height in scene units (pixels at scale 1)."""
         return self._height
+
+    @property
+    def background(self) -> str:
+        """The stage's colour."""
+        return self._background
+
+    @property
+    def ink(self) -> str:
+        """The colour items, text, outlines and labels take unless given one: white on a dark
+        stage, black on a light one."""
+        return "black" if lightness(self._background) > 0.5 else "white"
 
     # The stage -------------------------------------------------------------------------------
 
@@ -126,13 +140,7 @@ class Explanation(Pictures):
 
     @staticmethod
     def _follows(item: Item, names: set[str]) -> bool:
-        if isinstance(item, Label):
-            return item.on.name in names
-        if isinstance(item, Arrow):
-            return any(isinstance(e, Item) and e.name in names for e in (item.start, item.end))
-        if isinstance(item, LineBox):
-            return item.code.name in names
-        return False
+        return any(name in names for name in item.anchors())
 
     def _missing(self, name: str, action: str) -> KeyError:
         near = difflib.get_close_matches(name, list(self._stage), n=3)
@@ -167,6 +175,10 @@ class Explanation(Pictures):
             if key not in valid:
                 raise TypeError(f"{cls.kind}() got an unexpected keyword argument {key!r} — "
                                 f"{cls.kind} items take {', '.join(valid)}")
+        if self.ink != "white":
+            for field in dataclass_fields(cls):
+                if field.default == "white" and field.name not in fields:
+                    fields[field.name] = self.ink
         return self.add(cls(name, *content, **fields))
 
     def rect(self, name: str, *, around: Item | Group | None = None, pad: float = 0.0,
@@ -231,6 +243,7 @@ class Explanation(Pictures):
         """An arrow from ``start`` to ``end``, each an item or an (x, y) point; at items it stops
         ``gap`` (6) short of their outline, and it follows them from scene to scene. Also
         ``width`` (3), ``head`` (14, 0 for none), ``color``, ``opacity``, ``layer``."""
+        style.setdefault("color", self.ink)
         return self.add(Arrow(name, start, end, **style))
 
     def label(self, name: str, text: str, on: Item, **style: Any) -> Label:
@@ -240,6 +253,7 @@ class Explanation(Pictures):
         plate behind the text, readable over lines. It fades with its item."""
         if isinstance(on, Item) and on.name not in self._stage:
             raise self._missing(on.name, f"label({name!r}, on=...)")
+        style.setdefault("color", self.ink)
         return self.add(Label(name, text, on, **style))
 
     def group(self, name: str, *items: str | Item, stagger: float = 0.0) -> Group:
@@ -311,15 +325,28 @@ class Explanation(Pictures):
     def swap(self, a: str | Item | Group, b: str | Item | Group,
              clearance: float | None = None) -> None:
         """Exchanges the places of two items (or groups) in the next event: ``a`` goes over,
-        ``b`` under, so they never collide; ``clearance`` defaults to the taller one's height."""
-        boxes = [self._box(x, "swap") for x in (a, b)]
-        (ax, ay), (bx, by) = boxes[0].center, boxes[1].center
-        if clearance is None:
-            clearance = max(boxes[0].height, boxes[1].height) + 10.0
-        self._move(a, bx - ax, by - ay)
-        self._move(b, ax - bx, ay - by)
-        self.route(a, "lift_carry_drop", clearance=clearance)
-        self.route(b, "lift_carry_drop", clearance=-(clearance + abs(ay - by)))
+        ``b`` under, so they never collide; ``clearance`` defaults to the taller one's height.
+
+        The items keep their places until that event is recorded, where they are exchanged
+        as they stand then."""
+        first, second = self._names(a, "swap"), self._names(b, "swap")
+        if set(first) & set(second):
+            raise ValueError(f"swap() got {', '.join(map(repr, sorted(set(first) & set(second))))}"
+                             " on both sides — swap two different items")
+        self._swaps.append((a, b, clearance))
+
+    def _take_swaps(self) -> None:
+        """Exchanges the places asked for by swap(), before the event that shows it."""
+        for a, b, clearance in self._swaps:
+            boxes = [self._box(x, "swap") for x in (a, b)]
+            (ax, ay), (bx, by) = boxes[0].center, boxes[1].center
+            if clearance is None:
+                clearance = max(boxes[0].height, boxes[1].height) + 10.0
+            self._move(a, bx - ax, by - ay)
+            self._move(b, ax - bx, ay - by)
+            self.route(a, "lift_carry_drop", clearance=clearance)
+            self.route(b, "lift_carry_drop", clearance=-(clearance + abs(ay - by)))
+        self._swaps = []
 
     def _box(self, value: str | Item | Group, action: str):
         return union_of(item_box(self._stage[n]) for n in self._names(value, action))
@@ -398,6 +425,7 @@ class Explanation(Pictures):
                for name in self._names(key, "event(spans=...)")}
         if not isinstance(morph, bool):
             raise TypeError(f"event(morph=...) is True or False, not {type(morph).__name__}")
+        self._take_swaps()
         snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot(),
                                        morph=morph)
         before = self._snapshots[-1]
@@ -405,9 +433,7 @@ class Explanation(Pictures):
             by_hand_morphs(snap, before, self._morphs)
         self._morphs = {}
         if stagger:
-            entering = [n for n, r in snap.records.items()
-                        if n not in before.records and n not in snap.replaced]
-            stagger_spans(snap, [[n] for n in entering], stagger, duration)
+            stagger_spans(snap, appearing(snap, before, self._stage), stagger, duration)
         for group in self._groups.values():
             if group.stagger:
                 changed = [[n for n, r in snap.records.items() if r.stage == item.name and
@@ -496,7 +522,8 @@ class Explanation(Pictures):
         """The scenes as the engine draws them (a copy): the opening scene, then one per
         event, framed by the camera, with the invisible copies that let appearing and leaving
         items travel with it and each shape's own ``span`` and ``motion`` for its event."""
-        return engine_scenes(copy.deepcopy(self._snapshots), self._width, self._height)
+        return engine_scenes(copy.deepcopy(self._snapshots), self._width, self._height,
+                             self._background)
 
     @property
     def cameras(self) -> list[Focus | None]:

@@ -137,6 +137,18 @@ def _anchor(owner: str, value: object) -> str:
     return name
 
 
+FONTS = ("sans", "serif", "mono")
+"""The font families text is drawn in; each also comes in bold."""
+
+
+def _font(owner: str, value: object) -> str:
+    name = _string(owner, value)
+    if name not in FONTS:
+        raise ValueError(f"{owner}: unknown font {name!r} — use {', '.join(map(repr, FONTS))}, "
+                         "with bold=True for bold")
+    return name
+
+
 def _latex_colors(owner: str, value: object) -> tuple[tuple[str, str], ...]:
     if isinstance(value, tuple):  # the kept form, as the default and copies give it
         value = dict(value)
@@ -163,7 +175,7 @@ _CONVERTERS: dict[str, Callable[[str, object], Any]] = {
     "float": _number, "int": _integer, "str": _string, "bool": _flag, "Points": _points,
     "FilePath": _file, "Size": _size, "Fraction": _fraction, "Color": resolve_color,
     "OwnOrColor": _own_or_color, "PivotName": _pivot, "Upright": _upright,
-    "AnchorName": _anchor, "Words": _words, "LatexColors": _latex_colors,
+    "AnchorName": _anchor, "Words": _words, "FontName": _font, "LatexColors": _latex_colors,
 }
 
 FilePath: TypeAlias = str
@@ -180,6 +192,8 @@ PivotName: TypeAlias = str
 Upright: TypeAlias = float
 AnchorName: TypeAlias = str
 Words: TypeAlias = str
+FontName: TypeAlias = str
+"""A font family: "sans", "serif" or "mono"."""
 """Text to draw; characters no carried font has are warned about once."""
 LatexColors: TypeAlias = Mapping[str, str]
 """LaTeX parts and their colours; kept as (part, six hex digits) pairs."""
@@ -240,6 +254,11 @@ class Item:
 
     def _fill(self, record: Shape) -> None:
         """Writes this class's fields into `record`; each class calls super() after its own."""
+
+    def anchors(self) -> tuple[str, ...]:
+        """The names of the items this one is placed from and follows (a label's item, an
+        arrow's ends); it goes when they go."""
+        return ()
 
     def records(self) -> list[tuple[str, Shape]]:
         """The engine shapes that draw this item, each with its part's name suffix ("" for

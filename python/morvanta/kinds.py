@@ -10,10 +10,12 @@ from dataclasses import KW_ONLY, dataclass
 from typing import Callable, ClassVar
 
 from . import _morvanta, media
-from .bounds import Box, centred, fitted, formula_size, picture_size, text_size
+from .bounds import (Box, centred, face, fitted, formula_size, picture_size, shape_text_size,
+                     text_size)
 from .blame import where
-from .item import (AnchorName, Color, Drawn, FilePath, Fraction, Item, LatexColors, OwnOrColor,
-                   Points, Shape, Size, Styled, Transformed, Upright, Words)
+from .item import (AnchorName, Color, Drawn, FilePath, FontName, Fraction, Item, LatexColors,
+                   OwnOrColor, Points, Shape, Size, Styled, Transformed, Upright, Words, _flag,
+                   _font)
 from .latex import coloured
 from .parts import Part
 
@@ -135,6 +137,9 @@ class Text(Styled, Transformed):
     """One line of text ``size`` pixels tall, centred on y; x is its centre, or its left or
     right end with ``anchor``. Text is always upright: it does not take ``rotate``.
 
+    ``font`` is "sans" (the default), "serif" or "mono", each also ``bold``; characters the
+    font lacks (Chinese, Japanese, Korean, Khmer) come from the carried fallback fonts.
+
     >>> Text("title", "Bubble sort", x=640, y=60, size=40).shape()["text"]
     'Bubble sort'
     """
@@ -145,16 +150,18 @@ class Text(Styled, Transformed):
     size: Size = 24.0
     anchor: AnchorName = "center"
     rotate: Upright = 0.0
+    font: FontName = "sans"
+    bold: bool = False
 
     @property
     def width(self) -> float:
         """The drawn width of the text, as the engine measures it."""
-        return text_size(self.text, self.size)[0]
+        return text_size(self.text, self.size, face(self.font, self.bold))[0]
 
     def _fill(self, record: Shape) -> None:
         # The engine centres a line on x; an end anchor moves that centre by half the width.
         shift = {"left": 0.5, "center": 0.0, "right": -0.5}[self.anchor] * self.width
-        record.update(text=self.text, size=self.size)
+        record.update(text=self.text, size=self.size, font=face(self.font, self.bold))
         super()._fill(record)
         record["x"] = self.x + shift
 
@@ -203,6 +210,13 @@ class Formula(Styled):
 # typst sets a formula's text at 11 pt and the engine scales its outlines by `size` per point;
 # a formula item's `size` is a text size, as for text items, so the package divides by this.
 FORMULA_POINTS = 11.0
+
+
+def measure(text: str, size: float, font: str = "sans", bold: bool = False) -> tuple[float, float]:
+    """(width, height) of `text` drawn as a text item of `size` in `font` ("sans", "serif" or
+    "mono"), bold or not."""
+    font, bold = _font("font", font), _flag("bold", bold)
+    return text_size(text, float(size), face(font, bold))
 
 
 def measure_formula(latex: str, size: float) -> tuple[float, float]:
@@ -282,7 +296,7 @@ def _sized_box(shape: Shape) -> Box:
 
 
 def _text_box(shape: Shape) -> Box:
-    return centred(shape["x"], shape["y"], *text_size(shape["text"], shape["size"]))
+    return centred(shape["x"], shape["y"], *shape_text_size(shape))
 
 
 def _line_box(shape: Shape) -> Box:

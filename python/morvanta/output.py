@@ -11,6 +11,7 @@ import re
 import secrets
 import shutil
 import signal
+import subprocess
 from pathlib import Path
 from typing import TYPE_CHECKING, Any, Iterator, Sequence
 
@@ -28,6 +29,17 @@ Rule = tuple[str, str, dict[str, float]]
 _LENGTH_PARAMS = frozenset({"clearance"})
 # The containers H.264 video goes in, and the largest frame of its highest level.
 VIDEO_EXTENSIONS = (".mp4", ".mov", ".mkv", ".m4v")
+# Formats made from the H.264 video afterwards, with the encoder's arguments for each: a GIF
+# whose palette is made from the video itself and that loops, and VP9 at constant quality.
+TRANSCODED = {
+    ".gif": ("-vf", "split[frames][again];[frames]palettegen[palette];[again][palette]paletteuse",
+             "-loop", "0"),
+    ".webm": ("-map", "0", "-c:v", "libvpx-vp9", "-crf", "32", "-b:v", "0", "-pix_fmt", "yuv420p",
+              "-c:a", "libopus", "-c:s", "webvtt"),
+}
+STILL_EXTENSIONS = (".png", ".jpg", ".jpeg")
+# A JPEG still comes from the PNG the engine writes.
+STILL_CODECS = {".jpg": ("-q:v", "2"), ".jpeg": ("-q:v", "2")}
 H264_LARGEST = (8192, 4320)
 # The rasterizer's largest side.
 STILL_LARGEST = 32767
@@ -114,13 +126,47 @@ def export_error(error: ValueError, output: str) -> ExportError | None:
     return ExportError(f"{name} could not make {output} ({detail})")
 
 
-def video_file(path: str | os.PathLike[str]) -> None:
-    """Refuses, before anything starts, a file name the H.264 stream cannot be written into."""
-    suffix = Path(os.fspath(path)).suffix.lower()
-    if suffix not in VIDEO_EXTENSIONS:
-        shown = f"a {suffix!r} file" if suffix else "a file without an extension"
-        raise ValueError(f"cannot write the H.264 video into {shown} — name it "
-                         f"{' or '.join(VIDEO_EXTENSIONS)}")
+def _not_a_folder(path: str | os.PathLike[str]) -> str:
+    text = os.fspath(path)
+    if os.path.isdir(text):
+        raise IsADirectoryError(f"{text} is a folder — name a file in it, e.g. "
+                                f"{os.path.join(text, 'explanation.mp4')}")
+    return text
+
+
+def _refuse(what: str, suffix: str, allowed: str) -> ValueError:
+    shown = f"a {suffix!r} file" if suffix else "a file without an extension"
+    return ValueError(f"cannot write {what} into {shown} — name it {allowed}")
+
+
+def video_file(path: str | os.PathLike[str], transcoded: bool = True) -> str:
+    """The video's suffix, after refusing, before anything starts, a name the video cannot be
+    written into; `transcoded` allows the formats made from the H.264 video."""
+    suffix = Path(_not_a_folder(path)).suffix.lower()
+    allowed = VIDEO_EXTENSIONS + (tuple(TRANSCODED) if transcoded else ())
+    if suffix not in allowed:
+        raise _refuse("the video", suffix, " or ".join(allowed))
+    return suffix
+
+
+def still_file(path: str | os.PathLike[str]) -> str:
+    """The still's suffix, after refusing a name it cannot be written into."""
+    suffix = Path(_not_a_folder(path)).suffix.lower()
+    if suffix not in STILL_EXTENSIONS:
+        raise _refuse("a still", suffix, " or ".join(STILL_EXTENSIONS))
+    return suffix
+
+
+def transcode(source: str, target: str, suffix: str) -> None:
+    """Writes `target` in the format of `suffix` from the encoder's file `source`."""
+    name = os.path.basename(os.environ.get("MORVANTA_FFMPEG", "ffmpeg")) or "ffmpeg"
+    result = subprocess.run([encoder(), "-y", "-loglevel", "error", "-i", source,
+                             *TRANSCODED.get(suffix, STILL_CODECS.get(suffix, ())), target],
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if result.returncode != 0:
+        said = " ".join(result.stderr.split()) or f"exit status {result.returncode}"
+        raise ExportError(f"{name} could not turn the frames into {suffix[1:].upper()} "
+                          f"({said}) — check that its build has that format's encoder")
 
 
 def still_frame(width: float, height: float) -> None:
@@ -177,6 +223,17 @@ def replaced_on_success(out: str) -> Iterator[str]:
         raise
 
 
+@contextlib.contextmanager
+def intermediate(temporary: str, suffix: str) -> Iterator[str]:
+    """A name beside ``temporary`` for the file another format is made from, removed after."""
+    source = f"{temporary}{suffix}"
+    try:
+        yield source
+    finally:
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(source)
+
+
 def shrink_shape(shape: Shape, k: float) -> Shape:
     """The shape with every length multiplied by k, as a camera would map it, outlines too."""
     out = map_shape(shape, View(k), outlines=True)
@@ -231,18 +288,27 @@ def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scal
                  mute: bool = False, burn: bool = False) -> Path:
     """`Explanation.render`: the frames, then the sound and subtitles added to them."""
     fps, scale = positive("fps", fps), positive("scale", scale)
-    video_file(path)
+    suffix = video_file(path)
     recorded, settings = video_arguments(ex, fps, scale, burn)
     tracks = ex._soundtrack.mixdown(ex.durations, fps, mute, burn)
     encoder()
     out = output_file(path)
     media.refresh(recorded[0])
-    try:
-        with replaced_on_success(out) as temporary, \
-                tracks.finished(out, temporary) as picture:
+
+    def encode(target: str) -> None:
+        with tracks.finished(out, target) as picture:
             _morvanta.render(*recorded, picture, **settings)
+
+    try:
+        with replaced_on_success(out) as temporary:
+            if suffix in TRANSCODED:
+                with intermediate(temporary, ".mp4") as h264:
+                    encode(h264)
+                    transcode(h264, temporary, suffix)
+            else:
+                encode(temporary)
     except ValueError as error:
-        if (plain := export_error(error, out)) is None:
+        if isinstance(error, ExportError) or (plain := export_error(error, out)) is None:
             raise
         raise plain from error
     return Path(out)
@@ -252,6 +318,7 @@ def render_still(ex: Explanation, seconds: float, path: str | os.PathLike[str],
                  scale: float) -> Path:
     """`Explanation.still`."""
     scale = positive("scale", scale)
+    suffix = still_file(path)
     scenes, cameras, rules, k, engine_scale = drawn(ex, scale)
     # The end is the engine's single-precision sum of the events: allow for its rounding.
     if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or \
@@ -259,9 +326,20 @@ def render_still(ex: Explanation, seconds: float, path: str | os.PathLike[str],
         raise ValueError(f"{seconds!r} s is outside the video, which runs from 0 to "
                          f"{ex.duration:g} s — pick a moment in that range")
     still_frame(ex.width * k * engine_scale, ex.height * k * engine_scale)
+    if suffix in STILL_CODECS:
+        encoder()
     out = output_file(path)
     media.refresh(scenes)
-    with replaced_on_success(out) as temporary:
-        _morvanta.render_frame_png(scenes, cameras, rules, ex.durations, seconds, temporary,
+
+    def draw(png: str) -> None:
+        _morvanta.render_frame_png(scenes, cameras, rules, ex.durations, seconds, png,
                                    width=ex.width * k, height=ex.height * k, scale=engine_scale)
+
+    with replaced_on_success(out) as temporary:
+        if suffix in STILL_CODECS:
+            with intermediate(temporary, ".png") as png:
+                draw(png)
+                transcode(png, temporary, suffix)
+        else:
+            draw(temporary)
     return Path(out)

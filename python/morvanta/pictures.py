@@ -6,6 +6,7 @@ from typing import Any, Iterable, Mapping
 
 from .array import Array
 from .code import Code
+from .colors import lightness
 from .graph import Graph, build_graph, build_tree
 
 
@@ -14,11 +15,12 @@ class Pictures:
 
     _width: float
     _height: float
+    background: str
 
     @property
     def _light(self) -> bool:
         """Whether the stage is light, for colours that must read on it."""
-        return False
+        return lightness(self.background) > 0.5
 
     def _frame_box(self, x: float | None, y: float | None, w: float | None, h: float | None
                    ) -> tuple[float, float, float, float]:

@@ -17,10 +17,10 @@ from dataclasses import dataclass, field
 from typing import Any, Iterable, Mapping
 
 from ._morvanta import ease
-from .bounds import text_size
-from .camera import Camera, map_flat, map_shape, view_of
+from .bounds import shape_text_size
+from .camera import Camera, clear_of_zoom, map_flat, map_shape, view_of
 from .compose import Label
-from .item import GENERATION_MARK, Item, Shape
+from .item import GENERATION_MARK, Item, Shape, blank_shape
 from .kinds import KIND_TABLE
 
 Span = tuple[float, float]
@@ -49,6 +49,7 @@ class Record:
     shape: Shape  # unframed; shape["item"] is the recorded name
     stage: str  # the stage item's name: what cameras and authors call it
     part: str  # the item's part: the name before any content generation
+    anchors: tuple[str, ...] = ()  # the stage items it is placed from (a label's, an arrow's)
 
 
 @dataclass
@@ -76,7 +77,7 @@ def _same_place(a: Shape, b: Shape) -> bool:
     if KIND_TABLE[a["kind"]].content == "words" and all(abs(a[key] - b[key]) < SAME_PLACE for key in ("y", "size")):
         # A line of text keeps its place when its centre or either end stays put: the end it
         # is anchored at holds while the words change width.
-        wa, wb = text_size(a["text"], a["size"])[0] / 2, text_size(b["text"], b["size"])[0] / 2
+        wa, wb = shape_text_size(a)[0] / 2, shape_text_size(b)[0] / 2
         return any(abs((a["x"] + k * wa) - (b["x"] + k * wb)) < SAME_PLACE for k in (-1, 0, 1))
     return all(abs(a[key] - b[key]) < SAME_PLACE for key in ("x", "y", "w", "h", "size"))
 
@@ -93,6 +94,12 @@ def _part_way(a: Shape, b: Shape, t: float) -> Shape:
     if len(a["points"]) == len(b["points"]):
         out["points"] = [p + (q - p) * e for p, q in zip(a["points"], b["points"])]
     return out
+
+
+def _within(span: Span, window: Span) -> Span:
+    """`window`, a part of a whole event, as that part of `span`."""
+    start, end = span
+    return start + (end - start) * window[0], start + (end - start) * window[1]
 
 
 def unseen(shape: Shape) -> Shape:
@@ -117,19 +124,25 @@ def _showing(place: Shape, content: Shape, name: str) -> Shape:
     return dict(place, item=name, text=content["text"], opacity=0.0)
 
 
-def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> list[list[Shape]]:
-    """The framed scenes the engine draws, ghosts and per-event keys included."""
+def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
+                  background: str = "black") -> list[list[Shape]]:
+    """The framed scenes the engine draws, ghosts and per-event keys included, on a stage of
+    the `background` colour."""
     views = [view_of(s.camera, {n: r.shape for n, r in s.records.items()},
-                     {n: r.stage for n, r in s.records.items()}, width, height)
+                     {n: r.stage for n, r in s.records.items()},
+                     {n: r.anchors for n, r in s.records.items()}, width, height)
              for s in snapshots]
 
-    def framed(i: int, record: Record) -> Shape:
+    def fixed(i: int, record: Record) -> bool:
         camera = snapshots[i].camera
-        if camera is not None and camera.is_fixed(record.stage):
-            return dict(record.shape)
-        return map_shape(record.shape, views[i])
+        return camera is not None and camera.is_fixed(record.stage, record.anchors)
+
+    def framed(i: int, record: Record) -> Shape:
+        return dict(record.shape) if fixed(i, record) else map_shape(record.shape, views[i])
 
     real = [{n: framed(i, r) for n, r in s.records.items()} for i, s in enumerate(snapshots)]
+    backdrops = [clear_of_zoom(s.camera, real[i], {n for n, r in s.records.items() if fixed(i, r)},
+                               width, height, background) for i, s in enumerate(snapshots)]
     ghosts: list[dict[str, Shape]] = [{} for _ in snapshots]
     extra: list[dict[str, dict[str, Any]]] = [{} for _ in snapshots]
     for i, snap in enumerate(snapshots):
@@ -138,8 +151,8 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
         for name, motion in snap.motions.items():
             extra[i].setdefault(name, {})["motion"] = motion
         for name, points in snap.alongs.items():
-            fixed = snap.camera is not None and snap.camera.is_fixed(snap.records[name].stage)
-            extra[i].setdefault(name, {})["along"] = points if fixed else map_flat(points, views[i])
+            kept = fixed(i, snap.records[name])
+            extra[i].setdefault(name, {})["along"] = points if kept else map_flat(points, views[i])
         for name, morph in snap.morphs.items():
             extra[i].setdefault(name, {})["morph"] = morph
         if i == 0:
@@ -161,16 +174,19 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
                 ghosts[i - 1].setdefault(new, _showing(now, now, new))
                 ghosts[i].setdefault(old, _showing(was, was, old))
                 continue
-            if new in snap.spans:
-                ghosts[i - 1].setdefault(new, _showing(was, now, new))
-                ghosts[i].setdefault(old, _showing(now, was, old))
-            elif _same_place(was, now):
+            span = snap.spans.get(new, (0.0, 1.0))
+            if _same_place(was, now):
                 # In place: the old content fades out, then the new one in, each alone and
-                # each where it stands.
+                # each where it stands, within the item's own part of the event.
                 ghosts[i - 1].setdefault(new, _showing(now, now, new))
                 ghosts[i].setdefault(old, _showing(was, was, old))
-                extra[i].setdefault(old, {})["span"] = FADE_OUT
-                extra[i].setdefault(new, {})["span"] = FADE_IN
+                extra[i].setdefault(old, {})["span"] = _within(span, FADE_OUT)
+                extra[i].setdefault(new, {})["span"] = _within(span, FADE_IN)
+            elif new in snap.spans:
+                # Both travel in the item's part of the event, the old content fading out.
+                ghosts[i - 1].setdefault(new, _showing(was, now, new))
+                ghosts[i].setdefault(old, _showing(now, was, old))
+                extra[i].setdefault(old, {})["span"] = span
             else:
                 # Moving: the old content leaves quickly, travelling (linearly, close to the
                 # eased path over so short a window) to where the item is by then; the new one
@@ -178,16 +194,42 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float) -> lis
                 ghosts[i - 1].setdefault(new, _showing(was, now, new))
                 ghosts[i].setdefault(old, _showing(_part_way(was, now, FADE_OUT_MOVING[1]), was, old))
                 extra[i].setdefault(old, {}).update(span=FADE_OUT_MOVING, motion=("linear", {}))
+    for i in range(1, len(snapshots)):
+        # A backdrop is there at once when the zoom starts and until it has ended.
+        for name, backdrop in backdrops[i].items():
+            if name not in backdrops[i - 1]:
+                ghosts[i - 1].setdefault(name, dict(backdrop, opacity=0.0))
+                extra[i].setdefault(name, {})["span"] = (0.0, 0.0)
+        for name, backdrop in backdrops[i - 1].items():
+            if name not in backdrops[i]:
+                ghosts[i].setdefault(name, dict(backdrop, opacity=0.0))
+                extra[i].setdefault(name, {})["span"] = (1.0, 1.0)
+    stage = _stage(width, height, background)
     scenes = []
     for i in range(len(snapshots)):
-        scene = list(real[i].values())
-        scene += [g for n, g in ghosts[i].items() if n not in real[i]]
+        scene = [dict(s) for s in stage] + list(real[i].values()) + list(backdrops[i].values())
+        scene += [g for n, g in ghosts[i].items() if n not in real[i] and n not in backdrops[i]]
         for shape in scene:
             shape.update(extra[i].get(shape["item"], {}))
             if shape["kind"] == "formula":
                 shape["own_colors"] = True  # glyphs keep the colours their LaTeX asks for
         scenes.append(scene)
     return scenes
+
+
+# The name and layer of the stage's own backdrop, below everything an author can put there.
+STAGE = "~stage"
+STAGE_LAYER = -2**31
+
+
+def _stage(width: float, height: float, background: str) -> list[Shape]:
+    """What draws a stage of another colour than the engine's black: a full-frame backdrop."""
+    if background == "black":
+        return []
+    backdrop = blank_shape(STAGE, "rect")
+    backdrop.update(x=width / 2, y=height / 2, w=width + 2, h=height + 2, color=background,
+                    edge=background, layer=STAGE_LAYER)
+    return [backdrop]
 
 
 def checked_motion(path: str, params: Mapping[str, object]) -> Motion:
@@ -238,6 +280,21 @@ def stagger_spans(snap: Snapshot, batches: list[list[str]], stagger: float,
             snap.spans.setdefault(name, (k * step, k * step + length))
 
 
+def appearing(snap: Snapshot, before: Snapshot, stage: Mapping[str, Item]) -> list[list[str]]:
+    """The recorded names that come into view in the event into `snap` (new, or visible again
+    after opacity 0), one batch per stage item in stage order; a label joins its item's batch."""
+    batches: dict[str, list[str]] = {}
+    for name, record in snap.records.items():
+        was = before.records.get(name)
+        if name in snap.replaced or record.shape["opacity"] <= 0:
+            continue
+        if was is None or was.shape["opacity"] <= 0:
+            item = stage.get(record.stage)
+            owner = item.on.name if isinstance(item, Label) else record.stage
+            batches.setdefault(owner, []).append(name)
+    return list(batches.values())
+
+
 def owner_in(record: Record, stage: Mapping[str, Item], by_stage: Mapping[str, Any]) -> str | None:
     """The stage name under which `by_stage` holds a value for the record: its item's, or that
     of the item a label follows; None when neither has one."""
@@ -282,7 +339,7 @@ class Recorder:
     def __init__(self) -> None:
         # Per item part: the content generation, and (kind, content, recorded name) last recorded.
         self._generation: dict[str, int] = {}
-        self._last: dict[str, tuple[str, str, str]] = {}
+        self._last: dict[str, tuple[str, Any, str]] = {}
 
     def snapshot(self, items: Iterable[Item], camera: Camera | None, last: Snapshot | None,
                  fresh: set[str] | None = None, morph: bool = False) -> Snapshot:
@@ -292,14 +349,14 @@ class Recorder:
         records: dict[str, Record] = {}
         replaced: dict[str, str] = {}
         morphs: dict[str, Morph] = {}
-        recorded: dict[str, tuple[str, str, str]] = dict(self._last) if fresh is not None else {}
+        recorded: dict[str, tuple[str, Any, str]] = dict(self._last) if fresh is not None else {}
         for item in items:
             if fresh is not None and item.name not in fresh and last is not None:
                 records.update({n: r for n, r in last.records.items() if r.stage == item.name})
                 continue
             for suffix, shape in item.records():
                 part = f"{item.name}{GENERATION_MARK}{suffix}" if suffix else item.name
-                kind, content = shape["kind"], shape["text"]
+                kind, content = shape["kind"], (shape["text"], shape.get("font"))
                 generation = self._generation.get(part, 0)
                 previous = self._last.get(part)
                 # The engine shows an item's earlier content for a whole transition; a new name
@@ -316,7 +373,7 @@ class Recorder:
                 else:
                     shape["item"] = part
                 recorded[part] = (kind, content, shape["item"])
-                records[shape["item"]] = Record(shape, item.name, part)
+                records[shape["item"]] = Record(shape, item.name, part, item.anchors())
         self._last = recorded
         replaced = {new: old for new, old in replaced.items() if new in records}
         return Snapshot(records, camera, replaced=replaced, morphs=morphs)

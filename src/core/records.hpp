@@ -33,7 +33,8 @@ struct Morph {
 // One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
 // `motion`, `along` and `morph` are optional and shape only the transition into the scene that
 // holds them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1
-// when absent; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for.
+// when absent; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for; `font`
+// names a text's face (absent: the designed one).
 struct Shape {
   std::string item;
   std::string kind;
@@ -62,6 +63,7 @@ struct Shape {
   std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
   std::optional<Morph> morph;
   bool own_colors = false;
+  std::optional<std::string> font;
   // An svg item drawn as other viewers draw it: fills and strokes each in their own paint, in
   // paint order, labels laid out from the same tree.
   bool faithful = false;

@@ -107,7 +107,7 @@ ConcreteGeometry resolve(const Geometry& geometry, float t) {
         } else if constexpr (std::is_same_v<G, geometry::Path>) {
           return concrete::Path{g.path.at(t)};
         } else if constexpr (std::is_same_v<G, geometry::Text>) {
-          return concrete::Text{g.content.at(t), g.size.at(t), g.centered};
+          return concrete::Text{g.content.at(t), g.size.at(t), g.centered, g.face};
         } else {
           return concrete::Image{g.pixels, g.width.at(t), g.height.at(t)};
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/animated.hpp"
+#include "core/face.hpp"
 #include "core/path.hpp"
 
 namespace morvanta::core {
@@ -37,6 +38,7 @@ struct Text {
   Animated<std::string> content;
   Animated<float> size;
   bool centered = false;
+  Face face = Face::Mono;
 };
 struct Image {  // stretched over a width x height box centred on the local origin
   SharedPixels pixels;
@@ -63,6 +65,7 @@ struct Text {
   std::string content;
   float size = 0;
   bool centered = false;
+  Face face = Face::Mono;
   friend bool operator==(const Text&, const Text&) = default;
 };
 struct Image {

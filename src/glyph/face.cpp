@@ -3,7 +3,7 @@
 namespace morvanta::glyph {
 
 HbPtr<hb_face_t> open_face(fonts::FontId id) {
-  const auto bytes = fonts::FontRegistry::data(id);
+  const auto bytes = fonts::carried(id);
   HbPtr<hb_blob_t> blob(hb_blob_create(reinterpret_cast<const char*>(bytes.data()),
                                        static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
                                        nullptr));
@@ -21,7 +21,7 @@ float ParsedFont::advance(hb_codepoint_t gid) const {
 }
 
 core::Result<ParsedFont> parse_font(fonts::FontId id) {
-  if (fonts::FontRegistry::data(id).empty()) return std::unexpected("no font data");
+  if (fonts::carried(id).empty()) return std::unexpected("no font data");
   ParsedFont parsed{id, open_face(id), nullptr};
   // HarfBuzz opens anything; a face without glyphs or units per em was not a font file.
   if (hb_face_get_glyph_count(parsed.face.get()) == 0) return std::unexpected("not a font file");

@@ -5,8 +5,8 @@
 
 namespace morvanta::glyph {
 
-TextSize measure_text(std::string_view text, float size) {
-  const fonts::FontId primary_id = fonts::FontRegistry::char_font(U'A');
+TextSize measure_text(std::string_view text, float size, core::Face face) {
+  const fonts::FontId primary_id = fonts::FontRegistry::char_font(U'A', face);
   auto primary = parse_font(primary_id);
   TextSize measured;
   if (primary) {
@@ -15,7 +15,7 @@ TextSize measure_text(std::string_view text, float size) {
   } else {
     measured.height = size;
   }
-  const auto runs = shaped_runs(text, core::Color{1, 1, 1, 1}, size);
+  const auto runs = shaped_runs(text, core::Color{1, 1, 1, 1}, size, face);
   if (runs && !runs->empty()) {
     measured.width = total_width(*runs);
   } else if (primary) {

@@ -2,6 +2,8 @@
 // Text measurement for layout: the camera, labels and the module's measure().
 #include <string_view>
 
+#include "core/face.hpp"
+
 namespace morvanta::glyph {
 
 struct TextSize {
@@ -10,6 +12,6 @@ struct TextSize {
 };
 
 // Width from the shaped runs (or the fallback metrics); height is one line of `size`.
-TextSize measure_text(std::string_view text, float size);
+TextSize measure_text(std::string_view text, float size, core::Face face = core::Face::Mono);
 
 }  // namespace morvanta::glyph

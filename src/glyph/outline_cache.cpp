@@ -13,27 +13,32 @@
 namespace morvanta::glyph {
 namespace {
 
-// A text and the exact bits of its size; lookups use the view form so that a hit never
-// copies the text.
+// A text, the exact bits of its size and its face; lookups use the view form so that a hit
+// never copies the text.
 struct KeyView {
   std::string_view text;
   std::uint32_t size_bits;
+  core::Face face;
 };
 struct Key {
   std::string text;
   std::uint32_t size_bits;
-  operator KeyView() const { return {text, size_bits}; }
+  core::Face face;
+  operator KeyView() const { return {text, size_bits, face}; }
 };
 
 struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(KeyView k) const {
-    return std::hash<std::string_view>{}(k.text) ^ (std::size_t{k.size_bits} * 0x9E3779B97F4A7C15u);
+    const std::size_t bits = (std::size_t{k.size_bits} << 8) | static_cast<std::size_t>(k.face);
+    return std::hash<std::string_view>{}(k.text) ^ (bits * 0x9E3779B97F4A7C15u);
   }
 };
 struct KeyEqual {
   using is_transparent = void;
-  bool operator()(KeyView a, KeyView b) const { return a.size_bits == b.size_bits && a.text == b.text; }
+  bool operator()(KeyView a, KeyView b) const {
+    return a.size_bits == b.size_bits && a.face == b.face && a.text == b.text;
+  }
 };
 
 // Sixteen independently locked shards: worker threads drawing labels rarely meet on one
@@ -72,7 +77,7 @@ class Shard {
       entries_.clear();
       bytes_ = 0;
     }
-    entries_.emplace(Key{std::string(key.text), key.size_bits}, made);
+    entries_.emplace(Key{std::string(key.text), key.size_bits, key.face}, made);
     bytes_ += bytes;
     return made;
   }
@@ -90,10 +95,10 @@ std::array<Shard, shard_count>& shards() {
 
 }  // namespace
 
-TextOutlines shape_outlines(std::string_view text, float size) {
+TextOutlines shape_outlines(std::string_view text, float size, core::Face face) {
   TextOutlines outlines;
   // The colour only lands in the glyph nodes' fill, which is not kept.
-  const auto runs = shaped_runs(text, core::Color{1, 1, 1, 1}, size);
+  const auto runs = shaped_runs(text, core::Color{1, 1, 1, 1}, size, face);
   if (!runs) return outlines;
   outlines.runs.reserve(runs->size());
   for (const ShapedRun& run : *runs) {
@@ -106,11 +111,11 @@ TextOutlines shape_outlines(std::string_view text, float size) {
   return outlines;
 }
 
-std::shared_ptr<const TextOutlines> text_outlines(std::string_view text, float size) {
-  const KeyView key{text, std::bit_cast<std::uint32_t>(size)};
+std::shared_ptr<const TextOutlines> text_outlines(std::string_view text, float size, core::Face face) {
+  const KeyView key{text, std::bit_cast<std::uint32_t>(size), face};
   Shard& shard = shards()[(KeyHash{}(key)*0x9E3779B97F4A7C15u) >> 60];
   if (auto found = shard.find(key)) return found;
-  return shard.insert(key, std::make_shared<const TextOutlines>(shape_outlines(text, size)));
+  return shard.insert(key, std::make_shared<const TextOutlines>(shape_outlines(text, size, face)));
 }
 
 }  // namespace morvanta::glyph

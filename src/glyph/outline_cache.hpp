@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/face.hpp"
 #include "core/path.hpp"
 
 namespace morvanta::glyph {
@@ -26,14 +27,15 @@ struct TextOutlines {
   friend bool operator==(const TextOutlines&, const TextOutlines&) = default;
 };
 
-// The outlines of `text` at pixel size `size`, shaped on first use and shared afterwards.
+// The outlines of `text` at pixel size `size` in `face`, shaped on first use and shared afterwards.
 // Safe on any number of threads. The cache holds at most outline_cache_budget bytes of
 // outlines; past that it forgets older entries, and texts too large for it are shaped on
 // every call. Sizes are told apart by their bits, so the result equals fresh shaping.
-std::shared_ptr<const TextOutlines> text_outlines(std::string_view text, float size);
+std::shared_ptr<const TextOutlines> text_outlines(std::string_view text, float size,
+                                                  core::Face face = core::Face::Mono);
 
 // Shapes without the cache.
-TextOutlines shape_outlines(std::string_view text, float size);
+TextOutlines shape_outlines(std::string_view text, float size, core::Face face = core::Face::Mono);
 
 inline constexpr std::size_t outline_cache_budget = std::size_t{16} << 20;
 

@@ -18,9 +18,10 @@ using ShapedRun = core::GlyphBlock;
 bool push_shaped_run(std::vector<ShapedRun>& runs, std::string_view text, fonts::FontId font, core::Color color,
                      float size);
 
-// Runs split wherever the registry's font changes; white space joins the current run
-// (a leading one takes the primary font). Absent when any run failed to shape.
-std::optional<std::vector<ShapedRun>> shaped_runs(std::string_view text, core::Color color, float size);
+// Runs split wherever the registry's font for `face` changes; white space joins the current
+// run (a leading one takes the face's primary font). Absent when any run failed to shape.
+std::optional<std::vector<ShapedRun>> shaped_runs(std::string_view text, core::Color color, float size,
+                                                  core::Face face = core::Face::Mono);
 
 // Sum of the run widths, in run order.
 float total_width(const std::vector<ShapedRun>& runs);

@@ -26,7 +26,7 @@ int shaping_scale(float size) {
 std::expected<core::GlyphBlock, ShapeError> shape(std::string_view text, fonts::FontId id, core::Color color,
                                                   float size) {
   if (text.empty()) return core::GlyphBlock{};
-  if (fonts::FontRegistry::data(id).empty()) return std::unexpected(NoFontData{id});
+  if (fonts::carried(id).empty()) return std::unexpected(NoFontData{id});
   // HarfBuzz takes the length as an int.
   if (text.size() > std::size_t(std::numeric_limits<int>::max())) {
     return std::unexpected(ShapeMessage{"text too long to shape"});

@@ -9,6 +9,8 @@
 #include "module/boundary.hpp"
 #include "module/convert.hpp"
 #include "module/records.hpp"
+#include "core/face.hpp"
+#include "core/quoted.hpp"
 #include "export/export.hpp"
 #include "glyph/measure.hpp"
 #include "reconcile/ease.hpp"
@@ -116,6 +118,19 @@ PyObject* measure(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* 
   float size = 0;
   if (!bound || !bound->convert(0, text, size)) return nullptr;
   const glyph::TextSize measured = glyph::measure_text(text, size);
+  return size_tuple(measured.width, measured.height);
+}
+
+PyObject* measure_in(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"text", "size", "font"};
+  static constexpr Signature signature{"_measure_in", params, 3};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view text, font;
+  float size = 0;
+  if (!bound || !bound->convert(0, text, size, font)) return nullptr;
+  const auto face = core::face_named(font);
+  if (!face) return raise_failure(module, "unknown font " + core::quoted(font) + " — use mono, sans or serif, each also with -bold", false);
+  const glyph::TextSize measured = glyph::measure_text(text, size, *face);
   return size_tuple(measured.width, measured.height);
 }
 

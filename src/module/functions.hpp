@@ -8,6 +8,7 @@ using Function = PyObject* (*)(PyObject* module, PyObject* const* args, Py_ssize
 
 PyObject* render(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* render_frame_png(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* measure_in(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* render_range(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* formula_parts(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* ease(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);

@@ -76,6 +76,10 @@ PyMethodDef methods[] = {
 // module's namespace holds its five public functions and nothing else callable; each is bound
 // to the module, whose state it reads.
 PyMethodDef internal_methods[] = {
+    method<measure_in>("_measure_in",
+                       "_measure_in(text, size, font)\n"
+                       "--\n\n"
+                       "Like `measure`, for text drawn in the face `font` (\"sans\", \"serif-bold\", ...)."),
     method<render_range>(
         "_render_range",
         "_render_range(scenes, cameras, rules, durations, output, part, parts, width=1280.0, height=720.0, "

@@ -164,6 +164,8 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
          read_optional(mapping, state.morph_key, "morph", out, "(item, [(earlier glyph, later glyph), ...])",
                        out.morph, read_morph) &&
          read_flag(mapping, state.own_colors_key, "own_colors", out, out.own_colors) &&
+         read_optional(mapping, state.font_key, "font", out, "a font name such as \"sans\"", out.font,
+                       read_value) &&
          read_flag(mapping, state.faithful_key, "faithful", out, out.faithful);
 }
 

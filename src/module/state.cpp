@@ -41,10 +41,11 @@ bool init_state(PyObject* module) {
   state.along_key = PyUnicode_InternFromString("along");
   state.morph_key = PyUnicode_InternFromString("morph");
   state.own_colors_key = PyUnicode_InternFromString("own_colors");
+  state.font_key = PyUnicode_InternFromString("font");
   state.faithful_key = PyUnicode_InternFromString("faithful");
   return state.span_key != nullptr && state.motion_key != nullptr && state.trace_key != nullptr &&
-         state.along_key != nullptr && state.morph_key != nullptr && state.own_colors_key != nullptr && state.faithful_key != nullptr &&
-         intern_keys(shape_fields, state.shape_keys) &&
+         state.along_key != nullptr && state.morph_key != nullptr && state.own_colors_key != nullptr &&
+         state.font_key != nullptr && state.faithful_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
          intern_keys(focus_fields, state.focus_keys);
 }
 
@@ -58,6 +59,7 @@ int traverse_state(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->along_key);
   Py_VISIT(state->morph_key);
   Py_VISIT(state->own_colors_key);
+  Py_VISIT(state->font_key);
   Py_VISIT(state->faithful_key);
   if (int r = visit_all(state->shape_keys, visit, arg)) return r;
   return visit_all(state->focus_keys, visit, arg);
@@ -73,6 +75,7 @@ int clear_state(PyObject* module) {
   Py_CLEAR(state->along_key);
   Py_CLEAR(state->morph_key);
   Py_CLEAR(state->own_colors_key);
+  Py_CLEAR(state->font_key);
   Py_CLEAR(state->faithful_key);
   clear_all(state->shape_keys);
   clear_all(state->focus_keys);

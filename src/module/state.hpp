@@ -19,6 +19,7 @@ struct State {
   PyObject* along_key = nullptr;
   PyObject* morph_key = nullptr;
   PyObject* own_colors_key = nullptr;
+  PyObject* font_key = nullptr;
   PyObject* faithful_key = nullptr;
 };
 

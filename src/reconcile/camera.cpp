@@ -49,8 +49,8 @@ Box vertex_box(const Shape& shape) {
   return box;
 }
 
-Box box_of(const Shape& shape, const kind::Text&) {
-  const glyph::TextSize size = glyph::measure_text(shape.text, shape.size);
+Box box_of(const Shape& shape, const kind::Text& text) {
+  const glyph::TextSize size = glyph::measure_text(shape.text, shape.size, text.face);
   return centred(shape.x, shape.y, size.width, size.height);
 }
 Box box_of(const Shape& shape, const kind::Line&) { return join(point(shape.x, shape.y), point(shape.x2, shape.y2)); }

@@ -63,8 +63,8 @@ Geometry geometry(const kind::Arc&, const core::Shape& from, const core::Shape& 
 }
 
 // The later scene's characters first show in the next transition, where they are `from`.
-Geometry geometry(const kind::Text&, const core::Shape& from, const core::Shape& to) {
-  return geom::Text{Animated<std::string>(from.text), core::tween<float>(from.size, to.size), true};
+Geometry geometry(const kind::Text& text, const core::Shape& from, const core::Shape& to) {
+  return geom::Text{Animated<std::string>(from.text), core::tween<float>(from.size, to.size), true, text.face};
 }
 
 float fit_factor(float cw, float ch, float w, float h) {

@@ -22,6 +22,13 @@ std::string kind_list() {
   return out;
 }
 
+std::string font_error(const core::Shape& shape) {
+  std::string names;
+  for (std::string_view name : core::face_names) names += (names.empty() ? "" : ", ") + std::string(name);
+  return "unknown font " + core::quoted(*shape.font) + " on item " + core::quoted(shape.item) +
+         " — Morvanta draws " + names;
+}
+
 // The alternative at `index` in `kinds`; media content is only named here, loaded at its first use.
 Kind kind_at(std::size_t index, const core::Shape& shape) {
   switch (index) {
@@ -42,7 +49,14 @@ Kind kind_at(std::size_t index, const core::Shape& shape) {
 
 core::Result<Kind> decode(const core::Shape& shape) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (kinds[i] == shape.kind) return kind_at(i, shape);
+    if (kinds[i] != shape.kind) continue;
+    Kind kind = kind_at(i, shape);
+    if (auto* text = std::get_if<kind::Text>(&kind); text != nullptr && shape.font) {
+      const auto face = core::face_named(*shape.font);
+      if (!face) return std::unexpected(font_error(shape));
+      text->face = *face;
+    }
+    return kind;
   }
   return std::unexpected("unknown kind " + core::quoted(shape.kind) + " on item " + core::quoted(shape.item) +
                          " — Morvanta draws " + kind_list());

@@ -54,7 +54,9 @@ class Content {
 namespace kind {
 struct Rect {};
 struct Circle {};
-struct Text {};
+struct Text {
+  core::Face face = core::Face::Mono;
+};
 struct Line {};
 struct Formula {
   Content<FormulaOutlines> outlines;

@@ -99,7 +99,7 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
         } else if constexpr (std::is_same_v<G, core::concrete::Text>) {
           // Text is never rotated or skewed: only its origin is placed and its size scaled.
           const core::Vec2 origin = at({0, 0});
-          return command::Text{g.content, fill, origin.x, origin.y, g.size * std::fmax(m, 0.01f), g.centered};
+          return command::Text{g.content, fill, origin.x, origin.y, g.size * std::fmax(m, 0.01f), g.centered, g.face};
         } else {
           return command::Image{g.pixels, image_matrix(g, node.transform, at), node.opacity};
         }

@@ -47,6 +47,7 @@ struct Text {
   float x = 0, y = 0;
   float size = 0;  // font size in frame pixels
   bool centered = false;
+  core::Face face = core::Face::Mono;
   friend bool operator==(const Text&, const Text&) = default;
 };
 }  // namespace command

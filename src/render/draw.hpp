@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/face.hpp"
 #include "core/path.hpp"
 #include "render/damage.hpp"
 
@@ -26,6 +27,6 @@ bool drawable(const core::Path& path);
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
-                 Damage* damage = nullptr);
+                 core::Face face = core::Face::Mono, Damage* damage = nullptr);
 
 }  // namespace morvanta::render

@@ -83,7 +83,8 @@ void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
   // Glyph outlines come back in device pixels, so they are drawn without the base scale.
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale, &damage);
+  render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale, text.face,
+              &damage);
   cairo_restore(cr);
 }
 

@@ -22,8 +22,9 @@ void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, 
 }
 
 // Writes into the pixels of cr's target, which must be an ARGB32 image.
-void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size) {
-  const fonts::FontId primary_id = fonts::FontRegistry::char_font(U'A');
+void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
+                   core::Face face) {
+  const fonts::FontId primary_id = fonts::FontRegistry::char_font(U'A', face);
   const auto primary = glyph::parse_font(primary_id);
   if (!primary) return;
   const auto secondary = glyph::secondary_font(primary_id);
@@ -43,14 +44,14 @@ void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool c
 }  // namespace
 
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
-                 Damage* damage) {
-  const auto outlines = glyph::text_outlines(text, size);
+                 core::Face face, Damage* damage) {
+  const auto outlines = glyph::text_outlines(text, size, face);
   if (!outlines->runs.empty()) {
     draw_runs(cr, *outlines, color, centered, x, y, damage);
   } else {
     // Only text the carried fonts cannot shape comes here: too rare to bound glyph by glyph.
     if (damage && !text.empty()) damage->mark_all();
-    draw_fallback(cr, text, color, centered, x, y, size);
+    draw_fallback(cr, text, color, centered, x, y, size, face);
   }
 }
 

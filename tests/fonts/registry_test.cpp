@@ -119,5 +119,37 @@ TEST(FontRegistry, CharFontPicksTheFirstCoveringEntry) {
   }
 }
 
+TEST(FontFaces, FollowTheEntriesWithTheirFiles) {
+  const std::string_view names[] = {"DejaVuSansMono-Bold", "DejaVuSans", "DejaVuSans-Bold", "DejaVuSerif",
+                                    "DejaVuSerif-Bold"};
+  for (std::size_t i = 0; i < FACES.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FACES[i].name, names[i]);
+    EXPECT_EQ(FACES[i].id, ENTRIES.size() + i);
+    EXPECT_EQ(carried(FACES[i].id).data(), FACES[i].data.data());
+  }
+  EXPECT_EQ(carried(0).data(), ENTRIES[0].data.data());
+  EXPECT_TRUE(carried(ENTRIES.size() + FACES.size()).empty());
+}
+
+TEST(FontFaces, TakeWhatTheyCoverAndFallBackLikeMonoForTheRest) {
+  struct Case {
+    char32_t ch;
+    core::Face face;
+    FontId font;
+  };
+  const Case cases[] = {
+      {U'A', core::Face::Mono, 0},  {U'A', core::Face::MonoBold, 3}, {U'A', core::Face::Sans, 4},
+      {U'A', core::Face::SansBold, 5}, {U'A', core::Face::Serif, 6}, {U'A', core::Face::SerifBold, 7},
+      // White space keeps the face; what the face lacks goes where Mono's would.
+      {0x3000, core::Face::Serif, 6}, {0x4E2D, core::Face::Sans, 1}, {0x1780, core::Face::Serif, 2},
+      {0x1780, core::Face::MonoBold, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FontRegistry::char_font(c.ch, c.face), c.font)
+        << std::hex << "U+" << std::uint32_t(c.ch) << " face " << int(c.face);
+  }
+}
+
 }  // namespace
 }  // namespace morvanta::fonts

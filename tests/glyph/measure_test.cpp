@@ -29,6 +29,28 @@ TEST(MeasureText, WidthsFromTheShapedRunsAndOneLineOfHeight) {
   EXPECT_EQ(measure_text("A\nB", 64).height, measure_text("AB", 64).height);
 }
 
+TEST(MeasureText, EachFaceHasItsOwnWidthsAndFallsBackForWhatItLacks) {
+  // DejaVu advances in font units per 2048-unit em, at 64 px: "AB" in each face.
+  struct Case {
+    core::Face face;
+    float width;
+  };
+  const Case cases[] = {
+      {core::Face::Mono, 2 * 1233 * 64 / 2048.0f},
+      {core::Face::MonoBold, 2 * 1233 * 64 / 2048.0f},  // monospaced in bold too
+      {core::Face::Sans, (1401 + 1405) * 64 / 2048.0f},
+      {core::Face::SansBold, (1585 + 1561) * 64 / 2048.0f},
+      {core::Face::Serif, (1479 + 1505) * 64 / 2048.0f},
+      {core::Face::SerifBold, (1589 + 1731) * 64 / 2048.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(measure_text("AB", 64, c.face).width, c.width) << int(c.face);
+    EXPECT_NEAR(measure_text("AB", 64, c.face).height, 64, 1e-2f) << int(c.face);
+    // 中 is in none of the DejaVu faces: Droid Sans Fallback draws it whatever the face.
+    EXPECT_EQ(measure_text("\xE4\xB8\xAD", 64, c.face).width, 64) << int(c.face);
+  }
+}
+
 TEST(FallbackMetrics, PrimaryFontIsDejaVuWithItsHorizontalHeader) {
   const auto primary = parse_font(0);
   ASSERT_TRUE(primary);
@@ -39,7 +61,7 @@ TEST(FallbackMetrics, PrimaryFontIsDejaVuWithItsHorizontalHeader) {
   EXPECT_EQ(secondary->id, 1);
   EXPECT_EQ(secondary->ascender, 267);
   EXPECT_EQ(secondary->descender, -68);
-  EXPECT_FALSE(parse_font(3));
+  EXPECT_FALSE(parse_font(fonts::ENTRIES.size() + fonts::FACES.size()));
 }
 
 TEST(FallbackMetrics, FontForCharPrefersThePrimaryUnlessOnlyTheSecondaryMapsIt) {

@@ -30,10 +30,12 @@ TEST(ShapingScale, TruncatesSaturatesAndMapsNanToZero) {
 }
 
 TEST(Shape, FailsWithoutFontDataAndGivesAnEmptyBlockForEmptyText) {
-  const auto missing = shape("A", 3, kRed, 64);
+  // The first id after every carried font, the faces' included.
+  const fonts::FontId unknown = fonts::ENTRIES.size() + fonts::FACES.size();
+  const auto missing = shape("A", unknown, kRed, 64);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), ShapeError{NoFontData{3}});
-  const auto empty = shape("", 3, kRed, 64);
+  EXPECT_EQ(missing.error(), ShapeError{NoFontData{unknown}});
+  const auto empty = shape("", unknown, kRed, 64);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->glyphs.empty());
   EXPECT_EQ(empty->width, 0);

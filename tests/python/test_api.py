@@ -43,10 +43,11 @@ def test_defaults_make_complete_shapes(kind, media_here):
     ex = morvanta.Explanation()
     item = getattr(ex, kind)("it", *args, **kwargs)
     shape = item.shape()
-    assert list(shape) == SHAPE_KEYS
+    # The 21 fields, then text's own key: the font it is drawn in.
+    assert list(shape) == SHAPE_KEYS + (["font"] if kind == "text" else [])
     assert (shape["item"], shape["kind"]) == ("it", kind)
     for key, value in shape.items():
-        assert type(value) is TYPES.get(key, float), key
+        assert type(value) is TYPES.get(key, str if key == "font" else float), key
     assert shape["opacity"] == 1 and shape["scale_x"] == shape["scale_y"] == 1
     assert shape["pivot"] == "center" and shape["layer"] == 0
     # A colour the engine can parse: svg's empty colour means "keep the drawing's own".
@@ -217,7 +218,9 @@ def test_changed_content_fades_under_a_new_name():
     ex.remove("shape")
     ex.circle("shape")  # a new kind under an old name
     ex.event(1)
-    names = [[s["item"] for s in scene if s["opacity"] > 0] for scene in ex.scenes]
+    # (Names starting with "~" are the bands that keep zoomed content off fixed items.)
+    names = [[s["item"] for s in scene if s["opacity"] > 0 and s["item"][0] != "~"]
+             for scene in ex.scenes]
     assert names == [["caption", "shape"], ["caption~1", "shape"], ["caption~1", "shape"],
                      ["caption~1", "shape~1"]]
     # In place, the old words fade out before the new ones fade in.
@@ -325,8 +328,9 @@ def test_missing_encoder_is_reported_before_any_work(engine_calls, tmp_path, mon
 
 
 def test_layout_helpers_are_the_engines():
-    assert morvanta.ease is _morvanta.ease and morvanta.measure is _morvanta.measure
-    assert morvanta.ease(0.25) == 0.125
+    assert morvanta.ease is _morvanta.ease and morvanta.ease(0.25) == 0.125
+    # Monospaced text measures as the engine's own measure() does.
+    assert morvanta.measure("AB", 64, font="mono") == _morvanta.measure("AB", 64)
 
 
 @pytest.mark.parametrize("module", ["item", "kinds", "explanation", "latex", "trace"])

@@ -96,10 +96,10 @@ def _recorded():
     return ex
 
 
-@pytest.mark.parametrize("name", ["clip.avi", "clip.gif", "clip", "clip.MP4.txt"])
-def test_render_refuses_containers_h264_does_not_go_in(engine_calls, tmp_path, name):
-    with pytest.raises(ValueError, match="cannot write the H.264 video into .* — name it "
-                                         r"\.mp4 or \.mov or \.mkv or \.m4v"):
+@pytest.mark.parametrize("name", ["clip.avi", "clip.png", "clip", "clip.MP4.txt"])
+def test_render_refuses_formats_it_does_not_make(engine_calls, tmp_path, name):
+    with pytest.raises(ValueError, match="cannot write the video into .* — name it "
+                                         r"\.mp4 or \.mov or \.mkv or \.m4v or \.gif or \.webm"):
         _recorded().render(tmp_path / "sub" / name)
     assert engine_calls == [] and not (tmp_path / "sub").exists()
 
@@ -130,12 +130,12 @@ def test_a_still_outside_the_video_is_refused(engine_calls, tmp_path, seconds):
 def test_characters_no_font_draws_are_warned_about_once():
     ex = morvanta.Explanation()
     with pytest.warns(UserWarning, match=r"Text.text: no carried font draws '각' \(U\+AC01\), "
-                                         r"'😀' \(U\+1F600\) — they show as empty boxes") as caught:
-        ex.text("t", "a 각 😀 中")
+                                         r"'🚀' \(U\+1F680\) — they show as empty boxes") as caught:
+        ex.text("t", "a 각 🚀 中")
     assert caught[0].filename == __file__
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        ex.text("u", "각 again 😀")  # once per character
+        ex.text("u", "각 again 🚀")  # once per character
 
 
 def test_the_carried_fonts_coverage_table_matches_the_build():

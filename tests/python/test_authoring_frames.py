@@ -137,3 +137,95 @@ def test_stagger_reveals_items_one_after_another(tmp_path):
     assert shown[0] > shown[1] > shown[2] == shown[3] == 0
     assert [frame[360, 300 + 200 * i, 0] for i in range(4)] != [255] * 4
     assert all(still(ex, 2, tmp_path)[360, 300 + 200 * i, 0] == 255 for i in range(4))
+
+
+def derivation(fixed=True):
+    """A title, a caption and six lines; the camera zooms on the last line, the title and
+    caption fixed."""
+    ex = morvanta.Explanation()
+    ex.text("title", "Completing the square", x=640, y=50, size=44)
+    ex.text("caption", "Step 1", x=640, y=670, size=30)
+    lines = [ex.text(f"l{i}", f"line {i}: x^2 + 6x + 9 = {i} + 9", x=640, y=140 + 90 * i, size=36,
+                     opacity=1.0 if fixed else 0.0) for i in range(6)]
+    ex.opening()
+    ex.focus(lines[-1], fixed=["title", "caption"])
+    ex.event(1)
+    ex.focus()
+    ex.event(1)
+    return ex
+
+
+def test_zoomed_content_never_draws_over_fixed_items(tmp_path):
+    # The same frames without the lines: what the title and caption look like left alone.
+    with_lines, alone = derivation(), derivation(fixed=False)
+    for seconds in (0.5, 1, 1.5):
+        frame, bare = still(with_lines, seconds, tmp_path), still(alone, seconds, tmp_path)
+        # The title's and the caption's boxes with their margins, untouched by the lines.
+        assert np.array_equal(frame[18:84, 380:900], bare[18:84, 380:900])
+        assert np.array_equal(frame[645:696, 540:740], bare[645:696, 540:740])
+        assert frame[150:600].max() == 255  # while the lines are shown, zoomed
+
+
+def test_focus_frames_the_labels_attached_to_the_named_items(tmp_path):
+    ex = morvanta.Explanation()
+    png = ex.rect("png", x=200, y=360, w=200, h=150, color="#ff0000")
+    jpeg = ex.rect("jpeg", x=500, y=360, w=200, h=150, color="#0000ff")
+    ex.label("png_tag", "PNG", on=png, side="left", size=30)
+    ex.label("jpeg_tag", "JPEG", on=jpeg, side="right", size=30)
+    ex.opening()
+    ex.focus(png, jpeg, pad=0)
+    ex.event(1)
+    frame = still(ex, 1, tmp_path)
+    ink = frame.min(axis=2) > 128  # the white letters
+    columns = np.nonzero(ink.any(axis=0))[0]
+    # Both words whole and inside the frame, to the left and right of the boxes.
+    assert columns.min() > 0 and columns.max() < 1279
+    (red_x, _), _ = where(frame, RED)
+    (blue_x, _), _ = where(frame, BLUE)
+    assert columns.min() < red_x and columns.max() > blue_x
+
+
+def test_a_span_on_changed_words_holds_the_old_words_to_it(tmp_path):
+    def caption_at(words, spans):
+        ex = morvanta.Explanation()
+        caption = ex.text("caption", "the old words here", x=640, y=360, size=40)
+        ex.opening()
+        caption.text = words
+        ex.event(1, spans={caption: spans} if spans else None)
+        return ex
+
+    changed = caption_at("new", (0, 0.3))
+    settled = caption_at("new", None)
+    # Past the span, only the new word shows, as at the end of a plain change.
+    assert np.array_equal(still(changed, 0.5, tmp_path), still(settled, 1, tmp_path))
+
+
+def test_stagger_reveals_items_at_opacity_0_and_counts_items_not_their_parts(tmp_path):
+    ex = morvanta.Explanation()
+    rings = [ex.circle(f"ring{i}", x=400 + 400 * i, y=360, r=60, color="#ff0000", opacity=0.0)
+             for i in range(2)]
+    for i, ring in enumerate(rings):
+        ex.label(f"tag{i}", f"ring {i}", on=ring, pill="blue")
+    ex.opening()
+    for ring in rings:
+        ring.opacity = 1.0
+    with pytest.raises(ValueError, match=r"^2 items 1.95 s apart do not fit in an event of 2 s"):
+        ex.event(2, stagger=1.95)
+    ex.event(2, stagger=1)
+    frame = still(ex, 0.5, tmp_path)
+    assert frame[360, 400, 0] > 0 and frame[360, 800, 0] == 0  # the second waits its turn
+    assert still(ex, 2, tmp_path)[360, 800, 0] == 255
+
+
+def test_a_swap_takes_effect_in_the_next_event():
+    ex = morvanta.Explanation()
+    a = ex.rect("a", x=400, y=360, w=80, h=80)
+    b = ex.rect("b", x=880, y=360, w=80, h=80)
+    ex.opening()
+    ex.swap(a, b)
+    assert (a.x, b.x) == (400, 880)  # as the stage stands until the event
+    follower = ex.rect("follower", x=a.x, y=200)
+    ex.event(1)
+    assert (a.x, b.x, follower.x) == (880, 400, 400)
+    with pytest.raises(ValueError, match=r"swap\(\) got 'a' on both sides — swap two different"):
+        ex.swap(a, "a")

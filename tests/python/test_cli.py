@@ -108,7 +108,7 @@ def test_missing_files_and_tools(args, expected, tmp_path):
 
 
 @pytest.mark.parametrize("args, expected", [
-    (["render", "script.py", "-o", "v.avi"], "cannot write the H.264 video into a '.avi' file"),
+    (["render", "script.py", "-o", "v.avi"], "cannot write the video into a '.avi' file"),
     (["still", "script.py", "--at", "9", "-o", "f.png"],
      "9.0 s is outside the video, which runs from 0 to 1 s"),
 ])

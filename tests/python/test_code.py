@@ -3,6 +3,7 @@ scrolling and a changed source travelling line by line."""
 import pytest
 
 import morvanta
+from morvanta.colors import resolve_color
 
 SOURCE = "def f(x):\n    # add one\n    return x + 1\n"
 
@@ -16,7 +17,7 @@ def tokens(shapes, name="code"):
     out = []
     for key, s in shapes.items():
         if key.startswith(name + "~") and s["kind"] == "text":
-            width = morvanta.measure(s["text"], s["size"])[0]
+            width = morvanta.measure(s["text"], s["size"], font="mono")[0]
             out.append((s["text"], s["color"], s["x"] - width / 2, s["y"], s["opacity"]))
     return sorted(out, key=lambda t: (t[3], t[2]))
 
@@ -26,7 +27,7 @@ def test_tokens_are_coloured_and_placed_by_column():
     ex.code("code", SOURCE, x=100, y=50, size=20)
     ex.opening()
     found = tokens(scene(ex))
-    column = morvanta.measure(" ", 20)[0]
+    column = morvanta.measure(" ", 20, font="mono")[0]
     # The dark stage's theme: keywords, names of functions, comments, operators and numbers
     # each have their colour; rows are 1.5 sizes apart, text centred in its row.
     assert [(t, c) for t, c, *_ in found] == [
@@ -49,6 +50,22 @@ def test_languages_pygments_knows_and_pseudo_code(language, source, colours):
     ex.opening()
     found = {t: c for t, c, *_ in tokens(scene(ex))}
     assert {t: found.get(t) for t in colours} == colours
+
+
+def test_a_light_stage_gets_a_light_theme():
+    ex = morvanta.Explanation(background="white")
+    code = ex.code("code", SOURCE, x=100, y=50, size=20)
+    code.highlight(1)
+    arr = ex.array("a", [1, 2])
+    arr.pointer("i", 0)
+    g = ex.graph("g", [("A", "B")], weights={("A", "B"): 3})
+    ex.opening()
+    shapes = scene(ex)
+    colours = {t: c for t, c, *_ in tokens(shapes)}
+    assert (colours["def"], colours["# add one"], colours["(x):"]) == ("#008000", "#3d7b7b", "#202020")
+    assert shapes["code"]["color"] != "#ffffcc"  # a bar that shows on white
+    assert shapes["i"]["color"] == resolve_color("", "darkorange")
+    assert shapes["g.e0.weight"]["color"] == "white" and g.node("A").edge != "white"
 
 
 def test_the_bar_moves_behind_the_highlighted_line_and_hides():

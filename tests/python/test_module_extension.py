@@ -1,5 +1,6 @@
-"""The optional shape keys `span`, `motion`, `trace`, `along` and `faithful`: read from plain
-dicts only, after the 21 fields; explanations without them draw exactly as before."""
+"""The optional shape keys `span`, `motion`, `trace`, `along`, `morph`, `own_colors`, `font`
+and `faithful`: read from plain dicts only, after the 21 fields; explanations without them draw
+as before."""
 import pytest
 
 from conftest import SHAPE_FIELDS, Recording
@@ -28,12 +29,13 @@ def test_records_without_the_keys_or_with_neutral_ones_draw_bit_for_bit_alike(tm
     scenes = mixed_scenes()
     for seconds in (0.3, 1.5):
         plain = still(tmp_path, scenes, seconds)
-        assert still(tmp_path, with_keys(scenes, span=None, motion=None, trace=None, along=None),
-                     seconds) == plain
-        assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0)), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=None, motion=None, trace=None, along=None,
+                                         font=None), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0), font="mono"), seconds) == plain
+        assert still(tmp_path, with_keys(scenes, font="serif"), seconds) != plain
         # Only exact dicts have the keys: a subclass is asked for the 21 fields and nothing more.
-        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), trace=0.5, along=[0.0, 0.0])
-                   for s in scene] for scene in scenes]
+        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), trace=0.5, along=[0.0, 0.0],
+                             font="serif") for s in scene] for scene in scenes]
         assert still(tmp_path, asking, seconds) == plain
         assert all(s.asked == SHAPE_FIELDS for scene in asking for s in scene)
 
@@ -66,11 +68,13 @@ BAD_VALUES = [
     ("morph", ("", [(0,)]), "expected 2 values, got 1"),
     ("morph", ("", [(-1, 0)]), "glyph index -1 is negative"),
     ("own_colors", 1, "'int' object cannot be converted to 'bool'"),
+    ("font", 3, "'int' object cannot be converted to 'str'"),
     ("faithful", 1, "'int' object cannot be converted to 'bool'"),
 ]
 ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
           "trace": "a number from 0 to 1", "along": "a flat list of numbers x0, y0, x1, y1, …",
           "morph": "(item, [(earlier glyph, later glyph), ...])", "own_colors": "True or False",
+          "font": 'a font name such as "sans"',
           "faithful": "True or False"}
 
 
@@ -94,6 +98,14 @@ def test_values_out_of_range_name_the_item(tmp_path, extra, message):
     with pytest.raises(ValueError) as raised:
         still(tmp_path, [[box(100.0)], [dict(box(100.0), **extra)]], 0.5)
     assert str(raised.value) == message
+
+
+def test_an_unknown_font_names_the_item_and_the_fonts_there_are(tmp_path):
+    text = dict(box(100.0), kind="text", text="Hi", size=20.0, font="comic")
+    with pytest.raises(ValueError) as raised:
+        still(tmp_path, [[text], [text]], 0.5)
+    assert str(raised.value) == ('unknown font "comic" on item "box" — Morvanta draws mono, '
+                                 "mono-bold, sans, sans-bold, serif, serif-bold")
 
 
 # A filled and stroked square beside a label: the engine's own import keeps the fill only and

@@ -1,8 +1,9 @@
-// Build-time tool: writes the font registry table, with each font's coverage runs read
+// Build-time tool: writes the font registry tables, with each font's coverage runs read
 // from its cmap (every code point inside a format 4 segment or a format 12 group, less
-// U+0000 and U+FFFF; the primary font also covers the C0 and C1 control ranges).
+// U+0000 and U+FFFF; the primary font also covers the C0 and C1 control ranges). The fonts
+// before "--" are the fallback entries, those after it the faces; ids run on across both.
 //
-// usage: font_tables OUT.cpp {NAME PATH SIZE SYMBOL}...
+// usage: font_tables OUT.cpp {NAME PATH SIZE SYMBOL}... -- {NAME PATH SIZE SYMBOL}...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -97,18 +98,22 @@ std::vector<Range> coverage_runs(std::vector<Range> ranges) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (argc - 2) % 4 != 0) {
-    std::fprintf(stderr, "usage: font_tables OUT.cpp {NAME PATH SIZE SYMBOL}...\n");
+  std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+  const auto split = std::find(args.begin(), args.end(), "--");
+  const auto entries = static_cast<std::size_t>(split - args.begin()) / 4;
+  if (argc < 2 || split == args.end() || (split - args.begin()) % 4 != 0 || (args.end() - split - 1) % 4 != 0) {
+    std::fprintf(stderr, "usage: font_tables OUT.cpp {NAME PATH SIZE SYMBOL}... -- {NAME PATH SIZE SYMBOL}...\n");
     return 2;
   }
-  const int fonts = (argc - 2) / 4;
+  args.erase(split);
+  const std::size_t fonts = args.size() / 4;
   std::string out =
       "// Generated from the font files at build time.\n"
       "#include \"fonts/registry.hpp\"\n\n";
-  std::string entries;
-  for (int f = 0; f < fonts; ++f) {
-    const std::string name = argv[2 + 4 * f], path = argv[3 + 4 * f];
-    const std::string size = argv[4 + 4 * f], symbol = argv[5 + 4 * f];
+  std::string tables[2];
+  for (std::size_t f = 0; f < fonts; ++f) {
+    const std::string &name = args[4 * f], &path = args[4 * f + 1];
+    const std::string &size = args[4 * f + 2], &symbol = args[4 * f + 3];
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> font{std::istreambuf_iterator<char>(in), {}};
     if (!in.good() && !in.eof()) {
@@ -137,10 +142,13 @@ int main(int argc, char** argv) {
       out += line;
     }
     out += "};\n\n";
-    entries += "    {\"" + name + "\", {" + symbol + ", " + size + "}, " + array + ", " + std::to_string(f) + "},\n";
+    tables[f < entries ? 0 : 1] +=
+        "    {\"" + name + "\", {" + symbol + ", " + size + "}, " + array + ", " + std::to_string(f) + "},\n";
   }
-  out += "constinit const std::array<morvanta::fonts::FontEntry, " + std::to_string(fonts) +
-         "> morvanta::fonts::ENTRIES = {{\n" + entries + "}};\n";
+  out += "constinit const std::array<morvanta::fonts::FontEntry, " + std::to_string(entries) +
+         "> morvanta::fonts::ENTRIES = {{\n" + tables[0] + "}};\n";
+  out += "constinit const std::array<morvanta::fonts::FontEntry, " + std::to_string(fonts - entries) +
+         "> morvanta::fonts::FACES = {{\n" + tables[1] + "}};\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << out;
   return file.good() ? 0 : 1;
