@@ -43,8 +43,14 @@ test-python:
 # The whole pytest suite again against the sanitizer build of the module (the build puts the
 # package beside it), with the ASan runtime preloaded into the interpreter and the programs
 # the tests start. Leak checking stays off: the interpreter keeps objects until exit.
+# espeak-ng hangs at start-up with the runtime preloaded, so it is reached through a wrapper
+# that starts it without.
+UNPRELOADED := $(CURDIR)/$(ASAN)/unpreloaded
 test-python-asan:
-	LD_PRELOAD=$$(gcc -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
+	mkdir -p $(UNPRELOADED)
+	printf '#!/bin/sh\nexec env -u LD_PRELOAD %s "$$@"\n' "$$(command -v espeak-ng)" > $(UNPRELOADED)/espeak-ng
+	chmod +x $(UNPRELOADED)/espeak-ng
+	PATH=$(UNPRELOADED):$$PATH LD_PRELOAD=$$(gcc -print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0 \
 	  PYTHONPATH=$(ASAN)/python $(PYTHON) -m pytest -q -p no:cacheprovider tests/python
 
 # The tests that run the engine on several threads, under ThreadSanitizer.
