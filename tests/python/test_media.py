@@ -112,7 +112,7 @@ def test_a_missing_drawing_names_the_folder_a_relative_path_starts_from(tmp_path
     monkeypatch.chdir(tmp_path)
     with pytest.raises(ValueError, match=r"^test_media\.py:\d+: the drawing 'plots/p\.svg' is "
                                          "not there — Morvanta looked for " + str(tmp_path) +
-                                         "/plots/p.svg \(a relative path starts from the current "
+                                         r"/plots/p.svg \(a relative path starts from the current "
                                          "folder, " + str(tmp_path) + r"\)$"):
         morvanta.Explanation().svg("d", "plots/p.svg")
 

@@ -118,7 +118,7 @@ def test_text_the_voice_cannot_speak_is_a_warning_on_the_authors_line(ex, voice,
 def test_unreadable_sound_files_are_refused_where_they_are_named(ex, tmp_path):
     text = tmp_path / "notes.txt"
     text.write_text("not a sound")
-    picture = Path(morvanta.__file__).parents[2] / "docs" / "gallery" / "staircase.png"
+    picture = Path(__file__).resolve().parents[2] / "docs" / "gallery" / "staircase.png"
     for call in (lambda path: ex.say("Hello.", audio=path), lambda path: ex.sound(path)):
         with pytest.raises(ValueError, match=f"cannot read the sound file '{text}': Invalid "
                                              "data found when processing input — give a file"):
