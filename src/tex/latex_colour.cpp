@@ -70,20 +70,20 @@ std::optional<Rgb> mixed(std::string_view expression) {
   return colour;
 }
 
-std::optional<Rgb> in_model(std::string_view model, std::string_view spec) {
+std::optional<Rgb> in_model(std::string_view model, std::string_view written) {
   if (model == "HTML") {
-    spec = trimmed(spec);
-    if (spec.size() != 6) return std::nullopt;
+    written = trimmed(written);
+    if (written.size() != 6) return std::nullopt;
     Rgb out{};
     for (std::size_t c = 0; c < 3; ++c) {
       unsigned value = 0;
-      const auto [end, error] = std::from_chars(spec.data() + 2 * c, spec.data() + 2 * c + 2, value, 16);
-      if (error != std::errc{} || end != spec.data() + 2 * c + 2) return std::nullopt;
+      const auto [end, error] = std::from_chars(written.data() + 2 * c, written.data() + 2 * c + 2, value, 16);
+      if (error != std::errc{} || end != written.data() + 2 * c + 2) return std::nullopt;
       out[c] = value / 255.0;
     }
     return out;
   }
-  const std::vector<std::string_view> parts = split(spec, ',');
+  const std::vector<std::string_view> parts = split(written, ',');
   const double scale = model == "RGB" ? 255 : 1;
   if (model == "gray" && parts.size() == 1) {
     const auto g = number(parts[0]);
@@ -125,11 +125,11 @@ Parsed<std::string> Parser::colour(std::string_view command) {
   }
   const Token at = peek();
   const std::size_t place = at.is('{') ? at.end : at.start;
-  auto spec = raw_argument(command);
-  if (!spec) return std::unexpected(spec.error());
-  const auto colour = model.empty() ? mixed(*spec) : in_model(model, *spec);
+  auto written = raw_argument(command);
+  if (!written) return std::unexpected(written.error());
+  const auto colour = model.empty() ? mixed(*written) : in_model(model, *written);
   if (!colour) {
-    const std::string shown = model.empty() ? *spec : "[" + model + "]{" + *spec + "}";
+    const std::string shown = model.empty() ? *written : "[" + model + "]{" + *written + "}";
     return fail("unknown colour " + shown, model.empty() ? place : open.start);
   }
   return typst_colour(*colour);
