@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto paths = svg::import_svg(svg); !paths && svg::text_of(paths.error()).empty()) std::abort();
   if (const auto labels = svg::import_svg_text(svg); !labels && svg::text_of(labels.error()).empty()) std::abort();
   // A monospaced stand-in for the carried fonts.
-  const svg::TextMeasure measure = [](std::string_view text, float font_size, bool) {
+  const svg::TextMeasure measure = [](std::string_view text, float font_size, core::Face) {
     return 0.6f * font_size * static_cast<float>(text.size());
   };
   const auto pieces = svg::import_svg_faithful(svg, measure);

@@ -44,7 +44,7 @@ std::string read(const std::filesystem::path& path) {
 
 // Best CPU time of one import, over enough runs to fill a tenth of a second.
 double ours(const std::string& text, bool faithful) {
-  const morvanta::svg::TextMeasure measure = [](std::string_view label, float size, bool) {
+  const morvanta::svg::TextMeasure measure = [](std::string_view label, float size, morvanta::core::Face) {
     return 0.6f * size * static_cast<float>(label.size());
   };
   double best = 1e9, spent = 0;

@@ -74,7 +74,7 @@ core::Result<SvgArt> import(std::string_view path) {
 
 // A label run as glyph outlines of the carried fonts, placed and turned as the drawing says.
 void add_label_outlines(const svg::SvgLabelRun& label, std::vector<std::pair<core::Path, std::optional<core::Color>>>& out) {
-  const auto text = glyph::text_outlines(label.run.text, label.run.font_size);
+  const auto text = glyph::text_outlines(label.run.text, label.run.font_size, label.run.face);
   float x = label.run.origin.x;
   for (const glyph::RunOutlines& run : text->runs) {
     for (core::Path glyph : run.glyphs) {
@@ -88,8 +88,8 @@ void add_label_outlines(const svg::SvgLabelRun& label, std::vector<std::pair<cor
 core::Result<SvgArt> import_faithfully(std::string_view path) {
   const auto text = system::read_text_file(std::string(path));
   if (!text) return std::unexpected(unreadable(path, text.error()));
-  const svg::TextMeasure measure = [](std::string_view label, float size, bool) {
-    return glyph::measure_text(label, size).width;
+  const svg::TextMeasure measure = [](std::string_view label, float size, core::Face face) {
+    return glyph::measure_text(label, size, face).width;
   };
   auto pieces = svg::import_svg_faithful(*text, measure);
   if (!pieces) return std::unexpected(unreadable(path, pieces.error()));

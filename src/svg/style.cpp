@@ -34,6 +34,7 @@ std::optional<Property> property_named(std::string_view name) {
       {"stroke-miterlimit", Property::StrokeMiterlimit},
       {"font-weight", Property::FontWeight},
       {"font", Property::Font},
+      {"font-family", Property::FontFamily},
       {"text-anchor", Property::TextAnchor},
   };
   for (const auto& [n, p] : names)

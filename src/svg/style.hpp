@@ -36,9 +36,10 @@ enum class Property : std::uint8_t {
   StrokeMiterlimit,
   FontWeight,
   Font,
+  FontFamily,
   TextAnchor,
 };
-inline constexpr std::size_t property_count = 24;
+inline constexpr std::size_t property_count = 25;
 
 // The values an element declares itself, trimmed, without "!important". They point into the
 // document or the style sheet, which outlive them.

@@ -42,8 +42,27 @@ std::optional<bool> weight_is_bold(std::string_view value) {
   return std::nullopt;
 }
 
-// The weight and size of the `font` shorthand: "[style] [variant] [weight] size[/height] family".
-// A weight is a keyword or a bare number; the size is the first word that is a length.
+// The carried family closest to the first family in the list whose name says what it looks
+// like (monospaced, sans-serif or serif); sans-serif, as most fonts are, when none says.
+core::Face family_face(std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t comma = std::min(list.find(','), list.size());
+    std::string name;
+    for (char ch : trim_spaces(list.substr(0, comma)))
+      if (ch != '"' && ch != '\'') name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+    const auto has = [&name](std::string_view part) { return name.find(part) != std::string::npos; };
+    if (has("mono") || has("courier") || has("consol") || has("menlo")) return core::Face::Mono;
+    if (has("sans") || has("arial") || has("helvetica") || has("verdana")) return core::Face::Sans;
+    if (has("serif") || has("times") || has("georgia") || has("roman") || has("palatino") || has("garamond"))
+      return core::Face::Serif;
+  }
+  return core::Face::Sans;
+}
+
+// The weight, size and family of the `font` shorthand:
+// "[style] [variant] [weight] size[/height] family". A weight is a keyword or a bare number;
+// the size is the first word that is a length, and the family list follows it.
 void read_font_shorthand(std::string_view value, const LengthBasis& basis, Context& c) {
   Scanner s(value);
   while (true) {
@@ -57,6 +76,8 @@ void read_font_shorthand(std::string_view value, const LengthBasis& basis, Conte
       continue;
     }
     if (const auto size = parse_length(word.substr(0, word.find('/')), basis); size && *size >= 0) c.font_size = *size;
+    if (const std::string_view family = trim_spaces(value.substr(s.position())); !family.empty())
+      c.family = family_face(family);
     return;
   }
 }
@@ -121,7 +142,7 @@ class Layout {
   };
 
   float advance(const SvgTextRun& run) const {
-    const float w = measure_(run.text, run.font_size, run.bold);
+    const float w = measure_(run.text, run.font_size, run.face);
     return std::isfinite(w) ? w : 0.0f;
   }
 
@@ -141,7 +162,7 @@ class Layout {
     run.text = std::move(kept);
     run.origin = {static_cast<float>(pen_x_), static_cast<float>(pen_y_)};
     run.font_size = static_cast<float>(context.font_size);
-    run.bold = context.bold;
+    run.face = context.bold ? static_cast<core::Face>(static_cast<int>(context.family) + 1) : context.family;
     if (const auto paint = resolve_paint(walker_.document(), context.fill, context.colour))
       run.fill = SvgFill{paint->paint, static_cast<float>(clamp01(context.fill_opacity * paint->alpha * context.opacity))};
     const float width = advance(run);
@@ -187,6 +208,7 @@ void Walker::faithful_style(const Declared& d, const Context& parent, Context& c
   if (const auto v = value(Property::Font); v && !d.get(Property::FontSize)) read_font_shorthand(*v, font_basis, c);
   if (const auto v = value(Property::FontWeight))
     if (const auto bold = weight_is_bold(*v)) c.bold = *bold;
+  if (const auto v = value(Property::FontFamily)) c.family = family_face(*v);
   if (const auto v = value(Property::TextAnchor); v && (*v == "start" || *v == "middle" || *v == "end")) c.anchor = *v;
   const LengthBasis diagonal{std::hypot(c.viewport.x, c.viewport.y) / std::sqrt(2.0), c.font_size};
   if (const auto v = value(Property::StrokeDasharray)) c.stroke_shape.dashes = dash_pattern(*v, diagonal);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/face.hpp"
 #include "core/value.hpp"
 
 namespace morvanta::svg {
@@ -114,7 +115,7 @@ struct SvgTextRun {
   std::string text;
   core::Vec2 origin;
   float font_size = 16;
-  bool bold = false;
+  core::Face face = core::Face::Serif;  // the carried face closest to its family and weight
   std::optional<SvgFill> fill;
   friend bool operator==(const SvgTextRun&, const SvgTextRun&) = default;
 };
@@ -147,7 +148,7 @@ struct SvgTree {
 };
 
 // The advance width of `text` at `size` user units, in user units, as labels will be drawn.
-using TextMeasure = std::function<float(std::string_view text, float size, bool bold)>;
+using TextMeasure = std::function<float(std::string_view text, float size, core::Face face)>;
 
 struct NormaliseOptions {
   // Given: document type declarations without an internal subset are read, and text is laid

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/face.hpp"
 #include "svg/document.hpp"
 #include "svg/tree.hpp"
 
@@ -35,6 +36,7 @@ struct Context {
   // Read only in the faithful mode.
   StrokeShape stroke_shape;
   bool bold = false;
+  core::Face family = core::Face::Serif;  // the regular face of the carried family; serif as in viewers
   std::string_view anchor = "start";
 };
 

@@ -13,12 +13,12 @@ namespace morvanta::svg {
 namespace {
 
 // Monospaced: every byte is 0.5 of the size wide, bold or not.
-const TextMeasure half_em = [](std::string_view text, float size, bool) {
+const TextMeasure half_em = [](std::string_view text, float size, core::Face) {
   return 0.5f * size * static_cast<float>(text.size());
 };
 
 // One line per piece in paint order: a path as its colour and bounding box, a label run as
-// its text, origin, size, weight and colour, with its transform when it has one.
+// its text, origin, size, face (when not the regular serif) and colour, with its transform when it has one.
 std::string faithful(std::string_view text) {
   const auto pieces = import_svg_faithful(text, half_em);
   if (!pieces) return "refused: " + pieces.error();
@@ -39,7 +39,8 @@ std::string faithful(std::string_view text) {
     } else {
       const auto& label = std::get<SvgLabelRun>(piece);
       out << '"' << label.run.text << "\" at " << label.run.origin.x << ' ' << label.run.origin.y << " size "
-          << label.run.font_size << (label.run.bold ? " bold " : " ");
+          << label.run.font_size << ' ';
+      if (label.run.face != core::Face::Serif) out << core::face_names[static_cast<int>(label.run.face)] << ' ';
       colour(label.colour);
       const Affine& m = label.transform;
       if (!(m == Affine{})) out << " matrix " << m.a << ' ' << m.b << ' ' << m.c << ' ' << m.d << ' ' << m.e << ' ' << m.f;
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"tspans_continue_the_line_in_their_own_style",
              svg(R"(<text x="10" y="20" font-size="10" fill="#000000">ab <tspan font-weight="bold" fill="#ff0000">cd</tspan> e</text>)"),
-             "\"ab \" at 10 20 size 10 rgba(0 0 0 1)\n\"cd\" at 25 20 size 10 bold rgba(1 0 0 1)\n"
+             "\"ab \" at 10 20 size 10 rgba(0 0 0 1)\n\"cd\" at 25 20 size 10 serif-bold rgba(1 0 0 1)\n"
              "\" e\" at 35 20 size 10 rgba(0 0 0 1)"},
         Case{"x_and_y_start_a_line_dx_and_dy_shift_it",
              svg(R"(<text x="0" y="10" font-size="10">ab<tspan x="0" dy="12">c</tspan><tspan dx="2" dy="-4">d</tspan></text>)"),
@@ -104,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
              svg("<text x=\"0\" y=\"0\" font-size=\"2\">\n  a \t\n b  </text>"), "\"a b\" at 0 0 size 2 rgba(0 0 0 1)"},
         Case{"the_font_shorthand_and_css_colours",
              svg(R"(<text style="font: bold 12px 'DejaVu Sans'; fill: rgb(0, 0, 255); fill-opacity: 0.5">a</text>)"),
-             "\"a\" at 0 0 size 12 bold rgba(0 0 1 0.5)"},
+             "\"a\" at 0 0 size 12 sans-bold rgba(0 0 1 0.5)"},
+        Case{"families_choose_the_carried_face_that_looks_most_alike",
+             svg(R"(<g font-size="1"><text font-family="Times,serif">a</text><text font-family="'DejaVu Sans Mono'">b</text>)"
+                 R"(<text style="font-family: Helvetica, Arial">c</text><text font-family="Ubuntu">d</text>)"
+                 R"(<g font-family="monospace" font-weight="700"><text font-family="Wingdings, serif">e</text></g></g>)"),
+             "\"a\" at 0 0 size 1 rgba(0 0 0 1)\n\"b\" at 0 0 size 1 mono rgba(0 0 0 1)\n"
+             "\"c\" at 0 0 size 1 sans rgba(0 0 0 1)\n\"d\" at 0 0 size 1 sans rgba(0 0 0 1)\n"
+             "\"e\" at 0 0 size 1 serif-bold rgba(0 0 0 1)"},
         Case{"turned_and_translated_labels_carry_their_transform",
              svg(R"svg(<g transform="translate(4 82)"><text transform="rotate(-90)" font-size="10">y</text></g>)svg"),
              "\"y\" at 0 0 size 10 rgba(0 0 0 1) matrix 6.12323e-17 -1 1 6.12323e-17 4 82"},

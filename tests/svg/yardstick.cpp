@@ -339,6 +339,18 @@ int main(int argc, char** argv) {
   }
   const auto scratch = std::filesystem::temp_directory_path() / ("svg_yardstick." + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
+  // rsvg-convert draws Latin labels in the DejaVu faces Morvanta carries (without the Noto
+  // faces fontconfig prefers), chosen by fontconfig's own rules for the family (Times: serif,
+  // Arial: sans-serif, ...): the comparison is of where and how large labels are, not of
+  // typefaces.
+  const auto fonts = scratch / "fonts.conf";
+  std::ofstream(fonts) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                          "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                          "  <selectfont><rejectfont><glob>/usr/share/fonts/truetype/noto/NotoSans-*</glob>\n"
+                          "    <glob>/usr/share/fonts/truetype/noto/NotoSerif-*</glob>\n"
+                          "    <glob>/usr/share/fonts/truetype/noto/NotoSansMono-*</glob></rejectfont></selectfont>\n"
+                          "</fontconfig>\n";
+  setenv("FONTCONFIG_FILE", fonts.c_str(), 1);
   int agree = 0;
   for (const std::string& file : files) {
     std::ifstream in(file, std::ios::binary);
