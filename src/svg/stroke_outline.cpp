@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <numbers>
 #include <polyclipping/clipper.hpp>
 
 namespace morvanta::svg {
@@ -134,13 +135,53 @@ std::optional<std::vector<Contour>> dashed(const std::vector<Contour>& contours,
   return out;
 }
 
-ClipperLib::JoinType join_type(LineJoin join) {
-  switch (join) {
-    case LineJoin::Round: return ClipperLib::jtRound;
-    case LineJoin::Bevel: return ClipperLib::jtSquare;
-    case LineJoin::Miter: break;
+ClipperLib::JoinType join_type(LineJoin join) { return join == LineJoin::Round ? ClipperLib::jtRound : ClipperLib::jtMiter; }
+
+// A stroke with bevel joins, which the offsetter does not draw, as polygons whose union it is:
+// a band of `half` each side of every piece, the triangle filling the outer side of each
+// corner, and the caps at an open contour's ends. False for a contour of one point, which the
+// offsetter draws (its caps alone).
+bool add_beveled(const Contour& c, double half, LineCap cap, double tolerance, std::vector<std::vector<Point>>& out) {
+  std::vector<Point> p;
+  for (const Point& q : c.points)
+    if (p.empty() || q != p.back()) p.push_back(q);
+  if (c.closed && p.size() > 1 && p.front() == p.back()) p.pop_back();
+  if (p.size() < 2) return false;
+  const std::size_t n = p.size(), pieces = c.closed ? n : n - 1;
+  const auto along = [&](std::size_t i) {  // unit direction of the piece from p[i]
+    const Point& a = p[i];
+    const Point& b = p[(i + 1) % n];
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    return Point{(b[0] - a[0]) / length, (b[1] - a[1]) / length};
+  };
+  const bool square = !c.closed && cap == LineCap::Square;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const Point t = along(i);
+    Point a = p[i], b = p[(i + 1) % n];
+    if (square && i == 0) a = {a[0] - half * t[0], a[1] - half * t[1]};
+    if (square && i + 1 == pieces) b = {b[0] + half * t[0], b[1] + half * t[1]};
+    const double nx = -t[1] * half, ny = t[0] * half;
+    out.push_back({{a[0] + nx, a[1] + ny}, {b[0] + nx, b[1] + ny}, {b[0] - nx, b[1] - ny}, {a[0] - nx, a[1] - ny}});
   }
-  return ClipperLib::jtMiter;
+  for (std::size_t i = c.closed ? 0 : 1; i < (c.closed ? n : n - 1); ++i) {
+    const Point t1 = along((i + n - 1) % n), t2 = along(i);
+    const double turn = t1[0] * t2[1] - t1[1] * t2[0];
+    if (turn == 0) continue;
+    const double side = turn > 0 ? -half : half;  // the outer side of the corner
+    out.push_back({p[i], {p[i][0] - t1[1] * side, p[i][1] + t1[0] * side}, {p[i][0] - t2[1] * side, p[i][1] + t2[0] * side}});
+  }
+  if (!c.closed && cap == LineCap::Round) {
+    const double step = 2 * std::acos(std::clamp(1 - tolerance / half, -1.0, 1.0));
+    const int sides = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / std::max(step, 1e-3))), 8, 512);
+    for (const Point& centre : {p.front(), p.back()}) {
+      std::vector<Point>& disc = out.emplace_back();
+      for (int k = 0; k < sides; ++k) {
+        const double angle = 2 * std::numbers::pi * k / sides;
+        disc.push_back({centre[0] + half * std::cos(angle), centre[1] + half * std::sin(angle)});
+      }
+    }
+  }
+  return true;
 }
 
 ClipperLib::EndType end_type(LineCap cap) {
@@ -168,22 +209,38 @@ std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double wi
   if (!std::isfinite(extent)) return std::nullopt;
   // A power of two keeps coordinates exact; 2^29 keeps the offsetter on its fast 64-bit path.
   const double scale = std::exp2(std::floor(std::log2(std::exp2(29) / (extent + width))));
+  const auto to_clipper = [scale](const std::vector<Point>& points) {
+    ClipperLib::Path path;
+    path.reserve(points.size());
+    for (const auto& p : points)
+      path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p[0] * scale)),
+                        static_cast<ClipperLib::cInt>(std::llround(p[1] * scale)));
+    return path;
+  };
   try {
     ClipperLib::ClipperOffset offset(shape.miter_limit, tolerance * scale);
+    std::vector<std::vector<Point>> beveled;
     for (const Contour& c : *contours) {
       // A dash of no length shows only through its caps.
       if (!shape.dashes.empty() && !c.closed && shape.cap == LineCap::Butt &&
           std::all_of(c.points.begin(), c.points.end(), [&](const Point& p) { return p == c.points.front(); }))
         continue;
-      ClipperLib::Path path;
-      path.reserve(c.points.size());
-      for (const auto& p : c.points)
-        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p[0] * scale)),
-                          static_cast<ClipperLib::cInt>(std::llround(p[1] * scale)));
-      offset.AddPath(path, join_type(shape.join), c.closed ? ClipperLib::etClosedLine : end_type(shape.cap));
+      if (shape.join == LineJoin::Bevel && add_beveled(c, width / 2, shape.cap, tolerance, beveled)) continue;
+      offset.AddPath(to_clipper(c.points), join_type(shape.join), c.closed ? ClipperLib::etClosedLine : end_type(shape.cap));
     }
     ClipperLib::Paths solution;
     offset.Execute(solution, width / 2 * scale);
+    if (!beveled.empty()) {
+      // Every polygon turned the same way, so that overlaps add up instead of cancelling.
+      ClipperLib::Clipper clipper;
+      for (const ClipperLib::Path& band : solution) clipper.AddPath(band, ClipperLib::ptSubject, true);
+      for (const std::vector<Point>& polygon : beveled) {
+        ClipperLib::Path path = to_clipper(polygon);
+        if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
+        clipper.AddPath(path, ClipperLib::ptSubject, true);
+      }
+      clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
     SvgGeometry out;
     for (const ClipperLib::Path& polygon : solution) {
       if (polygon.size() < 3) continue;

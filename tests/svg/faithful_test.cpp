@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
              "rgba(0 0 0 1) box 0 -0.5 10 0.5\nrgba(0 0 0 1) box 0 -0.5 10 0.5"},
         Case{"round_join_stays_inside_the_miter",
              svg(R"(<polyline points="0,10 10,0 20,10" fill="none" stroke="#000000" stroke-width="2" stroke-linejoin="round"/>)"),
-             "rgba(0 0 0 1) box -0.707107 -0.993203 20.7071 10.7071"}));
+             "rgba(0 0 0 1) box -0.707107 -0.993203 20.7071 10.7071"},
+        Case{"bevel_join_cuts_the_corner_between_the_sides_ends",
+             svg(R"(<polyline points="0,10 10,0 20,10" fill="none" stroke="#000000" stroke-width="2" stroke-linejoin="bevel"/>)"
+                 R"(<path d="M0 20h10v10" fill="none" stroke="#000000" stroke-width="2" stroke-linejoin="bevel" stroke-linecap="square"/>)"
+                 R"(<rect y="40" width="10" height="10" fill="none" stroke="#000000" stroke-width="2" stroke-linejoin="bevel"/>)"),
+             "rgba(0 0 0 1) box -0.707107 -0.707107 20.7071 10.7071\n"
+             "rgba(0 0 0 1) box -1 19 11 31\nrgba(0 0 0 1) box -1 39 11 51 in 2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, Faithful,
