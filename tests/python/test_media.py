@@ -125,6 +125,24 @@ def test_a_render_typesets_its_formulas_together_and_a_refused_one_alone(tmp_pat
     assert len(log.read_text().splitlines()) == runs
 
 
+@pytest.mark.parametrize("latex, colors, message", [
+    (r"x + \foo", {}, r'could not read the LaTeX "x + \\foo": unknown command \foo at character 5 — '),
+    (r"\frac{a}{b", {}, "missing } for the { at character 9 — "),
+    (r"\color{blorp}{x}", {}, "unknown colour blorp at character 8 — "),
+    # what `colors` writes in is read too
+    ("a + b", {"b": "orange"}, None),
+])
+def test_formula_latex_is_read_where_the_author_wrote_it(latex, colors, message):
+    ex = morvanta.Explanation()
+    if message is None:
+        ex.formula("f", latex, colors=colors)  # converted only: typst runs at the render
+        return
+    with pytest.raises(ValueError) as failure:
+        ex.formula("f", latex, colors=colors)
+    said = str(failure.value)
+    assert said.startswith("test_media.py:") and message in said
+
+
 @pytest.mark.parametrize("name, content, message", [
     ("notes.png", b"hello", '{path} is not a PNG or a JPEG — those are the two Morvanta reads'),
     ("cut.png", b"\x89PNG\r\n\x1a\n", "could not read the image {path}: "),
