@@ -218,37 +218,44 @@ std::optional<SvgGeometry> stroke_outline(const SvgGeometry& geometry, double wi
     return path;
   };
   try {
-    ClipperLib::ClipperOffset offset(shape.miter_limit, tolerance * scale);
-    std::vector<std::vector<Point>> beveled;
-    for (const Contour& c : *contours) {
-      // A dash of no length shows only through its caps.
-      if (!shape.dashes.empty() && !c.closed && shape.cap == LineCap::Butt &&
-          std::all_of(c.points.begin(), c.points.end(), [&](const Point& p) { return p == c.points.front(); }))
-        continue;
-      if (shape.join == LineJoin::Bevel && add_beveled(c, width / 2, shape.cap, tolerance, beveled)) continue;
-      offset.AddPath(to_clipper(c.points), join_type(shape.join), c.closed ? ClipperLib::etClosedLine : end_type(shape.cap));
-    }
-    ClipperLib::Paths solution;
-    offset.Execute(solution, width / 2 * scale);
-    if (!beveled.empty()) {
-      // Every polygon turned the same way, so that overlaps add up instead of cancelling.
-      ClipperLib::Clipper clipper;
-      for (const ClipperLib::Path& band : solution) clipper.AddPath(band, ClipperLib::ptSubject, true);
-      for (const std::vector<Point>& polygon : beveled) {
-        ClipperLib::Path path = to_clipper(polygon);
-        if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
-        clipper.AddPath(path, ClipperLib::ptSubject, true);
-      }
-      clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    }
     SvgGeometry out;
-    for (const ClipperLib::Path& polygon : solution) {
-      if (polygon.size() < 3) continue;
-      for (std::size_t i = 0; i < polygon.size(); ++i) {
-        out.verbs.push_back(i == 0 ? Verb::Move : Verb::Line);
-        out.points.push_back({static_cast<float>(polygon[i].X / scale), static_cast<float>(polygon[i].Y / scale)});
+    // One union of thousands of dashes is slow (every scan line crosses them all) and dashes
+    // rarely meet: each dash is outlined alone, and the non-zero fill joins those that overlap,
+    // as every outline turns the same way.
+    const std::size_t group = shape.dashes.empty() ? contours->size() : 1;
+    for (std::size_t first = 0; first < contours->size(); first += group) {
+      ClipperLib::ClipperOffset offset(shape.miter_limit, tolerance * scale);
+      std::vector<std::vector<Point>> beveled;
+      for (std::size_t i = first; i < std::min(first + group, contours->size()); ++i) {
+        const Contour& c = (*contours)[i];
+        // A dash of no length shows only through its caps.
+        if (!shape.dashes.empty() && !c.closed && shape.cap == LineCap::Butt &&
+            std::all_of(c.points.begin(), c.points.end(), [&](const Point& p) { return p == c.points.front(); }))
+          continue;
+        if (shape.join == LineJoin::Bevel && add_beveled(c, width / 2, shape.cap, tolerance, beveled)) continue;
+        offset.AddPath(to_clipper(c.points), join_type(shape.join), c.closed ? ClipperLib::etClosedLine : end_type(shape.cap));
       }
-      out.verbs.push_back(Verb::Close);
+      ClipperLib::Paths solution;
+      offset.Execute(solution, width / 2 * scale);
+      if (!beveled.empty()) {
+        // Every polygon turned the same way, so that overlaps add up instead of cancelling.
+        ClipperLib::Clipper clipper;
+        for (const ClipperLib::Path& band : solution) clipper.AddPath(band, ClipperLib::ptSubject, true);
+        for (const std::vector<Point>& polygon : beveled) {
+          ClipperLib::Path path = to_clipper(polygon);
+          if (!ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
+          clipper.AddPath(path, ClipperLib::ptSubject, true);
+        }
+        clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+      }
+      for (const ClipperLib::Path& polygon : solution) {
+        if (polygon.size() < 3) continue;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+          out.verbs.push_back(i == 0 ? Verb::Move : Verb::Line);
+          out.points.push_back({static_cast<float>(polygon[i].X / scale), static_cast<float>(polygon[i].Y / scale)});
+        }
+        out.verbs.push_back(Verb::Close);
+      }
     }
     return out;
   } catch (const std::exception&) {
