@@ -18,6 +18,9 @@ using core::Animated;
 using core::Primitive;
 using core::Vec2;
 
+// The steps in which a travelling glyph moves, in stage units: half a pixel at the usual scale.
+constexpr float stride = 0.5f;
+
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // What one side of the morph shows: its glyphs at its size, where and how far revealed.
@@ -79,10 +82,15 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
   Animated<core::Path> path = (*before.sized)[i];
   Animated<Vec2> pos;
   if (before.shape.size == after.shape.size) {
-    // The shared outline sits at its place in the formula: shift it so its corner rides the route.
-    pos = Animated<Vec2>::from_fn([route = std::move(*route), a](float t) {
+    // The shared outline sits at its place in the formula: shift it so its corner rides the
+    // route. In flight it moves by whole steps of `stride`, so that it comes back at the same
+    // sub-pixel places and the renderer can keep its coverage instead of filling it afresh
+    // in every frame; it lands exactly.
+    pos = Animated<Vec2>::from_fn([route = std::move(*route), a, start](float t) {
       const Vec2 p = route.at(t);
-      return Vec2{p.x - a.x, p.y - a.y};
+      if (t >= 1.0f) return Vec2{p.x - a.x, p.y - a.y};
+      const auto stepped = [](float from, float to) { return from + std::round((to - from) / stride) * stride; };
+      return Vec2{stepped(start.x, p.x) - a.x, stepped(start.y, p.y) - a.y};
     });
   } else {
     const auto box = core::bounding_box(before.outlines.paths[i]);
