@@ -138,7 +138,8 @@ class Mixdown:
             subtitles = sidecars[str(Path(out).with_suffix(".srt"))][0] if sidecars else None
             result = subprocess.run(mux_command(encoder(), silent, target, self.clips,
                                                 self.length, subtitles),
-                                    stdin=subprocess.DEVNULL, capture_output=True, text=True)
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                    process_group=0)  # as every encoder run: see transcode
             if result.returncode != 0:
                 said = result.stderr.strip().splitlines()
                 raise ExportError(f"could not add the sound and subtitles to {out}: "

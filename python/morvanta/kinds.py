@@ -186,6 +186,9 @@ class Formula(Styled):
     colors: LatexColors = ()
     morph: bool = True
 
+    def __post_init__(self) -> None:
+        media.check_latex(self.typeset)
+
     @property
     def typeset(self) -> str:
         """The LaTeX typst typesets: ``latex`` with ``colors`` written in."""

@@ -1,6 +1,6 @@
-"""Files that drawing and image items name: read when the item is made, so that a problem
-points at the author's line, and read again when they change on disk between renders (a
-notebook that saves plot.svg anew and renders again sees the new plot)."""
+"""Files that drawing and image items name, and formulas' LaTeX: read when the item is made, so
+that a problem points at the author's line; files are read again when they change on disk
+between renders (a notebook that saves plot.svg anew and renders again sees the new plot)."""
 from __future__ import annotations
 
 import os
@@ -37,6 +37,16 @@ def check(kind: str, path: str) -> None:
         _morvanta._internal._load_media(kind, path)
     except ValueError as error:
         raise MediaError(f"{spot}: {worded(str(error))}") from None
+
+
+def check_latex(latex: str) -> None:
+    """Converts a formula's LaTeX as the render will, without typesetting it (typst runs at
+    the render); LaTeX the converter cannot read raises MediaError at the caller's line."""
+    try:
+        _morvanta._internal._check_latex(latex)
+    except ValueError as error:
+        raise MediaError(f"{where()}: {error} — write it in the LaTeX math Morvanta reads "
+                         "(the README lists it), or put words in \\text{...}") from None
 
 
 def worded(message: str) -> str:

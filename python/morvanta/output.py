@@ -158,11 +158,14 @@ def still_file(path: str | os.PathLike[str]) -> str:
 
 
 def transcode(source: str, target: str, suffix: str) -> None:
-    """Writes `target` in the format of `suffix` from the encoder's file `source`."""
+    """Writes `target` in the format of `suffix` from the encoder's file `source`. Like every
+    encoder run, it leads a process group of its own: a terminal's Ctrl-C reaches only this
+    process, which stops the run (KeyboardInterrupt) or, when SIGINT is ignored, lets it finish."""
     name = os.path.basename(os.environ.get("MORVANTA_FFMPEG", "ffmpeg")) or "ffmpeg"
     result = subprocess.run([encoder(), "-y", "-loglevel", "error", "-i", source,
                              *TRANSCODED.get(suffix, STILL_CODECS.get(suffix, ())), target],
-                            stdin=subprocess.DEVNULL, capture_output=True, text=True)
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                            process_group=0)
     if result.returncode != 0:
         said = " ".join(result.stderr.split()) or f"exit status {result.returncode}"
         raise ExportError(f"{name} could not turn the frames into {suffix[1:].upper()} "

@@ -1,5 +1,7 @@
 #include "export/encoder.hpp"
 
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,9 @@
 
 namespace morvanta::exporting {
 namespace {
+
+// How long a reader that went away is given to show how it ended.
+constexpr int killed_patience_ms = 250;
 
 std::string_view error_kind(int error_number) {
   switch (error_number) {
@@ -57,15 +62,22 @@ std::string encoder_binary() {
 }
 
 std::expected<Encoder, ExportError> Encoder::start(const std::string& program, const std::vector<std::string>& args) {
-  auto child = system::Child::spawn(program, args, system::ChildStreams{.input_pipe = true});
+  auto child = system::Child::spawn(program, args, system::ChildStreams{.input_pipe = true, .own_group = true});
   if (!child) return std::unexpected(export_error::EncoderNotFound{});
   return Encoder(std::move(*child));
 }
 
 std::expected<void, ExportError> Encoder::write(std::span<const std::uint8_t> bytes,
                                                 const std::function<bool()>& stop) {
-  if (auto written = child_.write(bytes, stop); !written) return std::unexpected(export_error::Io{written.error()});
-  return {};
+  auto written = child_.write(bytes, stop);
+  if (written) return {};
+  // A reader killed by a signal (out of memory, kill -9) is told apart from one that quit: a
+  // dying child closes its input a moment before its status can be read.
+  if (written.error() == EPIPE) {
+    if (const auto status = child_.reap(killed_patience_ms); status && WIFSIGNALED(*status))
+      return std::unexpected(export_error::EncoderFailed{*status});
+  }
+  return std::unexpected(export_error::Io{written.error()});
 }
 
 std::expected<void, ExportError> Encoder::finish() {

@@ -38,12 +38,14 @@ std::string describe(const ExportError& error);
 std::string encoder_binary();
 
 // A running encoder. Its stdin is the only descriptor it gets from us besides the inherited
-// stdout and stderr.
+// stdout and stderr. It runs in a process group of its own: Ctrl-C at a terminal reaches only
+// us, and we end the encoder (or, when SIGINT is ignored, carry on).
 class Encoder {
  public:
   static std::expected<Encoder, ExportError> start(const std::string& program, const std::vector<std::string>& args);
 
-  // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE. While the
+  // Writes every byte. A reader that went away gives Io (EPIPE) rather than SIGPIPE, or
+  // EncoderFailed with its status when a signal killed it. While the
   // encoder takes no input, `stop` is asked every tenth of a second; once it says so, the
   // write gives up with Io (EINTR).
   std::expected<void, ExportError> write(std::span<const std::uint8_t> bytes,

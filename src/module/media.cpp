@@ -1,11 +1,13 @@
-// The package's private calls for media files: loading one when its item is made, so that a
-// failure points at the author's line, and forgetting one that changed on disk.
+// The package's private calls for media: loading a file (or reading a formula's LaTeX) when
+// its item is made, so that a failure points at the author's line, and forgetting a file
+// that changed on disk.
 #include <string>
 #include <string_view>
 
 #include "module/binding.hpp"
 #include "module/boundary.hpp"
 #include "module/functions.hpp"
+#include "reconcile/formula.hpp"
 #include "reconcile/image.hpp"
 #include "reconcile/svg_art.hpp"
 
@@ -28,6 +30,16 @@ PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, 
     return nullptr;
   }
   if (!failure.empty()) return raise_failure(module, failure, false);
+  Py_RETURN_NONE;
+}
+
+PyObject* check_latex(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"latex"};
+  static constexpr Signature signature{"_check_latex", params, 1};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view latex;
+  if (!bound || !bound->convert(0, latex)) return nullptr;
+  if (const auto read = reconcile::check_latex(latex); !read) return raise_failure(module, read.error(), false);
   Py_RETURN_NONE;
 }
 

@@ -103,6 +103,12 @@ PyMethodDef internal_methods[] = {
         "--\n\n"
         "Load the file at `path` as an \"image\", an \"svg\" or a \"faithful svg\" drawing into the\n"
         "cache the render reads, raising ValueError with the render's message when it fails."),
+    method<check_latex>(
+        "_check_latex",
+        "_check_latex(latex)\n"
+        "--\n\n"
+        "Convert the LaTeX `latex` to Typst markup as the render will, without typesetting it,\n"
+        "raising ValueError with the render's message when it cannot be read."),
     method<forget_media>(
         "_forget_media",
         "_forget_media(path)\n"

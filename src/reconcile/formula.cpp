@@ -84,6 +84,12 @@ core::Result<std::shared_ptr<const FormulaOutlines>> formula_glyphs(std::string_
   return formulas().get(latex, typeset);
 }
 
+core::Result<void> check_latex(std::string_view latex) {
+  if (auto markup = tex::latex_to_typst(latex); !markup)
+    return std::unexpected(message_for(svg::FormulaError{fe::LatexConvert{std::move(markup.error())}}, latex));
+  return {};
+}
+
 core::Vec2 extent_of(const FormulaOutlines& outlines) {
   const std::optional<core::Box> box = joint_box(outlines.paths);
   if (!box) return {0, 0};

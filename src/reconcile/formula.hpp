@@ -23,6 +23,10 @@ struct FormulaOutlines {
 // typeset once per process. Fails with the message the user sees.
 core::Result<std::shared_ptr<const FormulaOutlines>> formula_glyphs(std::string_view latex);
 
+// Whether `latex` converts to Typst markup, without typesetting it: the message the render
+// would give for LaTeX it cannot read (typst's own failures show only when it typesets).
+core::Result<void> check_latex(std::string_view latex);
+
 // Width and height of the formula's outlines times `scale`.
 core::Result<core::Vec2> formula_size(std::string_view latex, float scale);
 

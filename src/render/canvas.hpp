@@ -4,16 +4,18 @@
 #include "render/damage.hpp"
 #include "render/image_cache.hpp"
 #include "render/mask_cache.hpp"
+#include "render/stroke_cache.hpp"
 
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else), the images it drew and the
-// outlines it keeps as masks.
+// outlines and strokes it keeps as coverage.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
   ImageCache images;
   MaskCache masks;
+  StrokeCache strokes;
 };
 
 }  // namespace morvanta::render

@@ -75,7 +75,8 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
   cairo_restore(cr);
 }
 
-void draw(cairo_t* cr, const command::Path& path, Damage& damage) {
+void draw(cairo_t* cr, const command::Path& path, Damage& damage, StrokeCache& strokes) {
+  if (!visible(path.fill) && strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage)) return;
   render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
 
@@ -152,15 +153,16 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
 // Every command in order under the base scale, over the background already in place;
 // what they may touch is marked in damage.
 void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage,
-                ImageCache& images, MaskCache& masks) {
+                Canvas& canvas) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
   prepare_context(cr);
   cairo_scale(cr, scale, scale);
-  masks.start_frame();
+  canvas.masks.start_frame();
+  canvas.strokes.start_frame();
   for (std::size_t i = 0; i < commands.size();) {
     if (fills_only(commands[i])) {
-      i = fill_run(cr, commands, i, damage, masks);
+      i = fill_run(cr, commands, i, damage, canvas.masks);
       continue;
     }
     std::visit(
@@ -168,7 +170,9 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
           if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
             draw(cr, c, scale, damage);
           } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
-            draw(cr, c, damage, images);
+            draw(cr, c, damage, canvas.images);
+          } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
+            draw(cr, c, damage, canvas.strokes);
           } else {
             draw(cr, c, damage);
           }
@@ -260,7 +264,7 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
     const SurfacePtr surface(cairo_image_surface_create_for_data(
         out.data.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h), static_cast<int>(w) * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-    draw_frame(surface.get(), commands, scale, drawn, canvas.images, canvas.masks);
+    draw_frame(surface.get(), commands, scale, drawn, canvas);
   }
   drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
     argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);

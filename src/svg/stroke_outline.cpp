@@ -21,7 +21,7 @@ struct Contour {
 // Pieces for a curve of `degree` with the largest second difference `m` (Wang's bound).
 int pieces(double m, int degree, double tolerance) {
   const double n = std::ceil(std::sqrt(degree * (degree - 1) / 8.0 * m / tolerance));
-  return std::isfinite(n) ? std::clamp(static_cast<int>(n), 1, max_pieces) : max_pieces;
+  return n < max_pieces ? std::max(1, static_cast<int>(n)) : max_pieces;  // NaN and huge: the most
 }
 
 std::optional<std::vector<Contour>> flatten(const SvgGeometry& g, double tolerance) {

@@ -130,7 +130,12 @@ std::expected<Child, int> Child::spawn(const std::string& program, const std::ve
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setsigmask(&setup.attributes, &empty);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (streams.own_group) {
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&setup.attributes, flags);
 
   auto argv = c_strings(args, &program);
   std::vector<char*> envp;
@@ -234,6 +239,24 @@ void Child::kill() {
     }
   }
   pid_ = -1;
+}
+
+std::optional<int> Child::reap(int patience_ms) {
+  close_input();
+  close_outputs();
+  for (int waited = 0; pid_ > 0; waited += 5) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return status;
+    }
+    if (done < 0 && errno != EINTR) break;
+    if (waited >= patience_ms) break;
+    usleep(5000);
+  }
+  abandon();
+  return std::nullopt;
 }
 
 void Child::abandon() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ namespace morvanta::system {
 struct ChildStreams {
   bool input_pipe = false;  // stdin is a pipe we write; otherwise /dev/null (empty input)
   bool capture = false;     // stdout and stderr are pipes we read; otherwise shared with ours
+  // The child leads a process group of its own, so that a terminal's Ctrl-C (sent to our
+  // group) reaches us alone and we decide what becomes of the child.
+  bool own_group = false;
 };
 
 // What a captured child wrote and how it ended.
@@ -50,6 +54,9 @@ class Child {
   std::expected<ChildOutput, int> collect();
   // Closes our ends without waiting: the child is left to end by itself.
   void abandon();
+  // Closes our ends and gives the raw wait status if the child ends within `patience_ms`;
+  // otherwise it is left to end by itself.
+  std::optional<int> reap(int patience_ms);
   // Ends the child at once (SIGKILL) and waits for it, so that it does nothing more.
   void kill();
 

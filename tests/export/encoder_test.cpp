@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
 
 #include "fake_encoder.hpp"
 
@@ -97,6 +100,33 @@ TEST(Encoder, DeadReaderIsBrokenPipeNotASignal) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+// Killed while taking frames, it is reported as killed, not as a reader that quit.
+TEST(Encoder, ReaderKilledMidStreamIsASignalStatus) {
+  for (const char* body : {"head -c 1000 > /dev/null; kill -9 $$", "head -c 1000 > /dev/null; kill -INT $$"}) {
+    SCOPED_TRACE(body);
+    FakeEncoder fake(body);
+    auto encoder = Encoder::start(fake.program(), {});
+    ASSERT_TRUE(encoder);
+    const auto written = encoder->write(std::vector<std::uint8_t>(8 << 20));
+    ASSERT_FALSE(written);
+    const auto* failed = std::get_if<export_error::EncoderFailed>(&written.error());
+    ASSERT_NE(failed, nullptr) << describe(written.error());
+    EXPECT_TRUE(WIFSIGNALED(failed->wait_status));
+  }
+}
+
+// A terminal's Ctrl-C goes to the foreground process group; the encoder is not in ours.
+TEST(Encoder, RunsInAProcessGroupOfItsOwn) {
+  FakeEncoder fake("echo $$ $(cut -d' ' -f5 /proc/$$/stat) > \"$DIR/group\"; cat > /dev/null");
+  auto encoder = Encoder::start(fake.program(), {});
+  ASSERT_TRUE(encoder);
+  ASSERT_TRUE(encoder->finish());
+  pid_t pid = 0, group = 0;
+  std::ifstream(fake.file("group")) >> pid >> group;
+  EXPECT_EQ(group, pid);
+  EXPECT_NE(group, getpgrp());
 }
 
 }  // namespace

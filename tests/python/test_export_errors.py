@@ -31,6 +31,9 @@ def encoder(tmp_path, monkeypatch, body):
     ("#!/bin/sh\ncat > /dev/null; kill -9 $$\n", 64,
      "fake-ffmpeg was stopped by signal 9 (SIGKILL) before {out} was complete — render again",
      "export failed: EncoderFailed(ExitStatus(unix_wait_status(9)))"),
+    ("#!/bin/sh\nhead -c 1000 > /dev/null; kill -INT $$\n", 640,  # killed while taking frames
+     "fake-ffmpeg was stopped by signal 2 (SIGINT) before {out} was complete — render again",
+     "export failed: EncoderFailed(ExitStatus(unix_wait_status(2)))"),
     ("#!/bin/sh\nexit 0\n", 640,  # frames big enough to fill the pipe of a quitter
      "fake-ffmpeg stopped taking frames before {out} was complete, and fake-ffmpeg's own "
      "message on standard error says why",

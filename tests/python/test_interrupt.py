@@ -143,6 +143,60 @@ def test_ctrl_c_in_the_command_line_keeps_the_earlier_video(tmp_path):
     assert video.read_bytes() == b"an earlier video"
 
 
+SIGINT_AS = {"handled": default_sigint, "ignored": lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)}
+
+
+def start_render(tmp_path, script, sigint):
+    """The command line rendering `script` in a process group of its own, as a shell starts a
+    job, with SIGINT handled by Python or (a background job of a script) ignored."""
+    (tmp_path / "script.py").write_text(script)
+    return subprocess.Popen([sys.executable, "-m", "morvanta", "render", "script.py", "-o", "out.mp4"],
+                            cwd=tmp_path, env=child_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True, process_group=0, preexec_fn=SIGINT_AS[sigint])
+
+
+def under_way(child, folder):
+    """Waits until the encoder has begun the video under its temporary name."""
+    deadline = time.monotonic() + 60
+    while not [p for p in folder.iterdir() if p.name.endswith(".part.mp4")]:
+        assert child.poll() is None and time.monotonic() < deadline
+        time.sleep(0.02)
+
+
+def seconds_of(video):
+    probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                            str(video)], capture_output=True, text=True, check=True)
+    return float(probe.stdout)
+
+
+# Long enough that the render is still going when Ctrl-C comes, short enough to finish after it.
+SHORT_SCRIPT = LONG_SCRIPT.replace("Explanation(320, 180)", "Explanation(640, 360)").replace("event(600)",
+                                                                                             "event(40)")
+
+
+@pytest.mark.parametrize("sigint, status, said, left", [
+    ("handled", 130, "morvanta: interrupted\n", ["script.py"]),
+    # Ignored by our process, so by the whole render: the job carries on as its shell asked.
+    ("ignored", 0, "", ["out.mp4", "script.py"]),
+])
+def test_ctrl_c_at_a_terminal_reaches_the_whole_render_alike(tmp_path, sigint, status, said, left):
+    child = start_render(tmp_path, SHORT_SCRIPT, sigint)
+    try:
+        under_way(child, tmp_path)
+        # A terminal's Ctrl-C is SIGINT to every process of the foreground group.
+        os.killpg(child.pid, signal.SIGINT)
+        _, err = child.communicate(timeout=120)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == status, err
+    assert "error" not in err and err.endswith(said)
+    assert sorted(p.name for p in tmp_path.iterdir()) == left
+    if "out.mp4" in left:
+        assert seconds_of(tmp_path / "out.mp4") == pytest.approx(40, abs=0.1)
+
+
 @pytest.mark.parametrize("encoder_body, replaced", [
     ("for last; do :; done\ncat > \"$last\"", True),
     ("for last; do :; done\nhead -c 100 > \"$last\"\nexit 1", False),
@@ -166,3 +220,18 @@ def test_the_package_replaces_a_file_only_with_a_complete_one(tmp_path, monkeypa
                 write(target)
             assert target.read_bytes() == b"earlier"
     assert sorted(p.name for p in folder.iterdir()) == ["f.png", "v.mp4"]
+
+
+def test_every_encoder_run_of_a_render_leads_a_process_group_of_its_own(tmp_path, monkeypatch):
+    # So a terminal's Ctrl-C reaches only this process, which decides for the whole render.
+    record = 'echo $$ $(cut -d" " -f5 /proc/$$/stat) >> "%s"\nfor last; do :; done\ncat > "$last"'
+    monkeypatch.setenv("MORVANTA_FFMPEG", encoder_script(tmp_path, record % (tmp_path / "groups")))
+    ex = morvanta.Explanation(32, 32)
+    ex.rect("box", x=10, y=10, w=8, h=8)
+    ex.opening()
+    ex.event(1)
+    ex.render(tmp_path / "v.gif")  # the H.264 video, then the GIF made from it
+    runs = [line.split() for line in (tmp_path / "groups").read_text().splitlines()]
+    assert len(runs) == 2
+    for pid, group in runs:
+        assert pid == group != str(os.getpgrp())

@@ -91,6 +91,24 @@ def test_measure_formula_scales_with_size_and_reports_bad_latex():
         _morvanta.measure_formula(r"\frac{", 10)
 
 
+@pytest.mark.parametrize("latex, colors, message", [
+    (r"x + \foo", {}, r'could not read the LaTeX "x + \\foo": unknown command \foo at character 5 — '),
+    (r"\frac{a}{b", {}, "missing } for the { at character 9 — "),
+    (r"\color{blorp}{x}", {}, "unknown colour blorp at character 8 — "),
+    # what `colors` writes in is read too
+    ("a + b", {"b": "orange"}, None),
+])
+def test_formula_latex_is_read_where_the_author_wrote_it(latex, colors, message):
+    ex = morvanta.Explanation()
+    if message is None:
+        ex.formula("f", latex, colors=colors)  # converted only: typst runs at the render
+        return
+    with pytest.raises(ValueError) as failure:
+        ex.formula("f", latex, colors=colors)
+    said = str(failure.value)
+    assert said.startswith("test_media.py:") and message in said
+
+
 @pytest.mark.parametrize("name, content, message", [
     ("notes.png", b"hello", '{path} is not a PNG or a JPEG — those are the two Morvanta reads'),
     ("cut.png", b"\x89PNG\r\n\x1a\n", "could not read the image {path}: "),
