@@ -53,9 +53,10 @@ void BM_ConvertCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertCorpus)->Unit(benchmark::kMillisecond);
 
-// Forty formulas into an empty cache, one typst run each. The carried fonts are written into
-// the cache folder once per machine, before the clock starts.
-void BM_Cold40(benchmark::State& state) {
+// Forty formulas into an empty cache. The carried fonts are written into the cache folder once
+// per machine, before the clock starts. `ahead` typesets them together first, as a render does
+// with the formulas of its scenes; otherwise each is typeset by a typst run of its own.
+void cold_forty(benchmark::State& state, bool ahead) {
   const auto formulas = forty_formulas();
   std::optional<ScratchTmp> tmp;
   for (auto _ : state) {
@@ -64,13 +65,17 @@ void BM_Cold40(benchmark::State& state) {
     tmp.emplace();
     if (!tex::formula("x", {1, 1, 1, 1})) state.SkipWithError("typst does not run");
     state.ResumeTiming();
+    if (ahead) tex::typeset_ahead(formulas);
     for (const auto& latex : formulas) {
       if (!tex::formula(latex, {1, 1, 1, 1})) state.SkipWithError("a formula failed");
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formulas.size()));
 }
+void BM_Cold40(benchmark::State& state) { cold_forty(state, true); }
+void BM_Cold40OneRunEach(benchmark::State& state) { cold_forty(state, false); }
 BENCHMARK(BM_Cold40)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_Cold40OneRunEach)->Unit(benchmark::kSecond)->Iterations(3);
 
 // The same formulas again: one cache file read and one SVG import each.
 void BM_WarmFromDisk(benchmark::State& state) {

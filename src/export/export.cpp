@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "reconcile/reconcile.hpp"
 #include "render/raster.hpp"
+#include "tex/formula.hpp"
 
 namespace morvanta::exporting {
 namespace {
@@ -16,6 +19,20 @@ Failure user(std::string message) { return Failure{std::move(message), false}; }
 const Failure interrupted{"", false, true};
 
 bool stopped(const StopRequest& stop) { return stop && stop(); }
+
+// The formulas of every scene, typeset before the explanation that draws them is built:
+// together they take a few typst runs instead of one each. What fails is left for the
+// explanation to report.
+void typeset_formulas(const std::vector<core::SceneShapes>& scenes) {
+  std::vector<std::string> latex;
+  std::unordered_set<std::string_view> seen;
+  for (const core::SceneShapes& scene : scenes) {
+    for (const core::Shape& shape : scene) {
+      if (shape.kind == "formula" && seen.insert(shape.text).second) latex.push_back(shape.text);
+    }
+  }
+  tex::typeset_ahead(latex);
+}
 
 // check_frame_size of the size both outputs draw at: the logical size times max(scale, 1),
 // NaN acting as 1.
@@ -51,6 +68,7 @@ std::expected<VideoJob, Failure> prepare_video(std::vector<core::SceneShapes> sc
                                                const StopRequest& stop) {
   // Before anything else, even the scenes; a NaN scale passes and acts as 1.
   if (scale <= 0) return std::unexpected(user("scale must be positive"));
+  typeset_formulas(scenes);
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
                                             std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));
@@ -111,6 +129,7 @@ std::expected<void, Failure> render_png(std::vector<core::SceneShapes> scenes,
                                         std::vector<core::MotionRule> rules, std::vector<float> durations,
                                         float seconds, const std::string& output, float width, float height,
                                         float scale, const StopRequest& stop) {
+  typeset_formulas(scenes);
   auto explanation = reconcile::explanation(std::move(scenes), std::move(cameras), std::move(rules), width, height,
                                             std::move(durations));
   if (!explanation) return std::unexpected(user(std::move(explanation.error())));

@@ -6,9 +6,10 @@
 
 namespace morvanta::tex {
 
-std::string typst_document(std::string_view markup) {
-  std::string document;
-  document.reserve(markup.size() + 600);
+namespace {
+
+// Lines 1 to 10: the page setup and the helpers, the same for every formula.
+void append_preamble(std::string& document) {
   document += "#set page(width: auto, height: auto, margin: 0pt, fill: none)\n";
   document += "\n";
   document += "#let textmath(body) = text(body)\n";
@@ -23,9 +24,31 @@ std::string typst_document(std::string_view markup) {
   document += "#let pmatrix(..args) = math.mat(delim: \"(\", ..args)\n";
   document += "#let vmatrix(..args) = math.mat(delim: \"|\", ..args)\n";
   document += "#let Bmatrix(..args) = math.mat(delim: \"{\", ..args)\n";
+}
+
+void append_display(std::string& document, std::string_view markup) {
   document += "\n$ ";
   document += markup;
   document += " $\n";
+}
+
+}  // namespace
+
+std::string typst_document(std::string_view markup) {
+  std::string document;
+  document.reserve(markup.size() + 600);
+  append_preamble(document);
+  append_display(document, markup);
+  return document;
+}
+
+std::string typst_pages(std::span<const std::string> markups) {
+  std::string document;
+  append_preamble(document);
+  for (std::size_t i = 0; i < markups.size(); ++i) {
+    if (i > 0) document += "#pagebreak()\n";
+    append_display(document, markups[i]);
+  }
   return document;
 }
 

@@ -15,6 +15,14 @@ std::expected<std::vector<svg::SvgPath>, svg::FormulaError> formula_paths(std::s
   return svg::import_svg(*svg);
 }
 
+void typeset_ahead(std::span<const std::string> latex) {
+  std::vector<std::string> markups;
+  for (const std::string& text : latex) {
+    if (auto markup = latex_to_typst(text)) markups.push_back(std::move(*markup));
+  }
+  typst_compile_all(markups);
+}
+
 std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view latex, core::Color colour) {
   auto paths = formula_paths(latex);
   if (!paths) return std::unexpected(std::move(paths.error()));

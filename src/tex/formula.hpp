@@ -1,6 +1,8 @@
 #pragma once
 // A LaTeX formula typeset into glyph outlines.
 #include <expected>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/glyph_block.hpp"
@@ -16,5 +18,10 @@ std::expected<core::GlyphBlock, svg::FormulaError> formula(std::string_view late
 
 // The same outlines with the colours typst painted them, in document order.
 std::expected<std::vector<svg::SvgPath>, svg::FormulaError> formula_paths(std::string_view latex);
+
+// Typesets those of the formulas that are not in the disk cache yet, together (typst_compile_all),
+// so that `formula` and `formula_paths` read each from the cache afterwards. LaTeX the converter
+// rejects and formulas typst refuses are left for those to report.
+void typeset_ahead(std::span<const std::string> latex);
 
 }  // namespace morvanta::tex

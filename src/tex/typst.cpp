@@ -11,22 +11,12 @@
 #include "system/utf8.hpp"
 #include "tex/cache_files.hpp"
 #include "tex/document.hpp"
+#include "tex/typst_run.hpp"
 
 extern char** environ;
 
 namespace morvanta::tex {
 namespace {
-
-std::unexpected<svg::FormulaError> svg_error(std::string message) {
-  return std::unexpected(svg::FormulaError{svg::formula_error::Svg{std::move(message)}});
-}
-
-std::expected<std::string, svg::FormulaError> read_svg(const std::filesystem::path& svg) {
-  auto text = system::read_file(svg, system::Links::refuse);
-  if (!text) return svg_error(std::move(text.error()));
-  if (!system::is_utf8(*text)) return svg_error("stream did not contain valid UTF-8");
-  return std::move(*text);
-}
 
 std::string xml_escaped(std::string_view text) {
   std::string out;
@@ -70,6 +60,17 @@ std::expected<std::string, std::string> carried_font_config(const std::filesyste
 
 }  // namespace
 
+std::unexpected<svg::FormulaError> svg_error(std::string message) {
+  return std::unexpected(svg::FormulaError{svg::formula_error::Svg{std::move(message)}});
+}
+
+Typeset read_typeset(const std::filesystem::path& svg) {
+  auto text = system::read_file(svg, system::Links::refuse);
+  if (!text) return svg_error(std::move(text.error()));
+  if (!system::is_utf8(*text)) return svg_error("stream did not contain valid UTF-8");
+  return std::move(*text);
+}
+
 std::vector<std::string> typst_environment(const std::string& font_config) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
@@ -82,30 +83,47 @@ std::vector<std::string> typst_environment(const std::string& font_config) {
   return environment;
 }
 
-std::expected<std::string, svg::FormulaError> typst_compile(std::string_view document) {
+std::expected<std::vector<std::string>, svg::FormulaError> typst_child_environment(const std::filesystem::path& dir) {
+  auto font_config = carried_font_config(dir);
+  if (!font_config) return svg_error(std::move(font_config.error()));
+  return typst_environment(*font_config);
+}
+
+std::expected<system::Child, svg::FormulaError> start_typst(const std::filesystem::path& typ,
+                                                            const std::filesystem::path& out,
+                                                            const std::vector<std::string>& environment) {
+  auto child = system::Child::spawn("typst", {"compile", "--format", "svg", typ.string(), out.string()},
+                                    system::ChildStreams{.capture = true}, &environment);
+  if (!child) return std::unexpected(svg::FormulaError{svg::formula_error::TypstSpawn{system::os_error_text(child.error())}});
+  return std::move(*child);
+}
+
+std::expected<void, svg::FormulaError> finish_typst(system::Child& child) {
+  auto output = child.collect();
+  if (!output) return svg_error(system::os_error_text(output.error()));
+  if (output->wait_status != 0)
+    return std::unexpected(svg::FormulaError{svg::formula_error::TypstCompile{core::lossy_utf8(output->err)}});
+  return {};
+}
+
+Typeset typst_compile(std::string_view document) {
   const std::string key = document_key(document);
   const auto dir = formula_cache_dir();
   const auto svg = dir / (key + ".svg");
   // A planted folder could hand us someone else's SVG: check it before trusting anything in it.
   if (auto checked = check_private_folder(dir); !checked) return svg_error(std::move(checked.error()));
   struct stat info;
-  if (lstat(svg.c_str(), &info) == 0) return read_svg(svg);
+  if (lstat(svg.c_str(), &info) == 0) return read_typeset(svg);
 
   if (auto made = make_private_folder(dir); !made) return svg_error(std::move(made.error()));
   const auto typ = dir / (key + ".typ");
   if (auto written = system::write_file(typ, document); !written) return svg_error(std::move(written.error()));
-  auto font_config = carried_font_config(dir);
-  if (!font_config) return svg_error(std::move(font_config.error()));
-
-  const auto environment = typst_environment(*font_config);
-  auto child = system::Child::spawn("typst", {"compile", "--format", "svg", typ.string(), svg.string()},
-                                    system::ChildStreams{.capture = true}, &environment);
-  if (!child) return std::unexpected(svg::FormulaError{svg::formula_error::TypstSpawn{system::os_error_text(child.error())}});
-  auto output = child->collect();
-  if (!output) return svg_error(system::os_error_text(output.error()));
-  if (output->wait_status != 0)
-    return std::unexpected(svg::FormulaError{svg::formula_error::TypstCompile{core::lossy_utf8(output->err)}});
-  return read_svg(svg);
+  const auto environment = typst_child_environment(dir);
+  if (!environment) return std::unexpected(environment.error());
+  auto child = start_typst(typ, svg, *environment);
+  if (!child) return std::unexpected(std::move(child.error()));
+  if (auto finished = finish_typst(*child); !finished) return std::unexpected(std::move(finished.error()));
+  return read_typeset(svg);
 }
 
 }  // namespace morvanta::tex

@@ -91,6 +91,40 @@ def test_measure_formula_scales_with_size_and_reports_bad_latex():
         _morvanta.measure_formula(r"\frac{", 10)
 
 
+@needs_typst
+def test_a_render_typesets_its_formulas_together_and_a_refused_one_alone(tmp_path, monkeypatch):
+    # A typst that logs its runs and refuses any document holding "REFUSED".
+    log = tmp_path / "runs"
+    (tmp_path / "bin").mkdir()
+    wrapper = tmp_path / "bin" / "typst"
+    wrapper.write_text(f"#!/bin/sh\necho \"$4\" >> {log}\n"
+                       f"if grep -q REFUSED \"$4\"; then echo 'error: refused' >&2; exit 1; fi\n"
+                       f"exec {shutil.which('typst')} \"$@\"\n")
+    wrapper.chmod(0o755)
+    monkeypatch.setenv("PATH", f"{tmp_path / 'bin'}:{os.environ['PATH']}")
+    monkeypatch.setenv("TMPDIR", str(tmp_path))
+    formulas = [r"\alpha_{7} + \beta", r"\frac{\gamma}{7}", r"\sqrt{\delta_7}"]
+
+    def scene(latex):
+        ex = morvanta.Explanation()
+        for i, text in enumerate(latex):
+            ex.formula(f"f{i}", text, x=200 + 300 * i, y=360)
+        ex.opening()
+        ex.event(1)
+        return ex
+
+    still(scene(formulas), 1, tmp_path)
+    assert len(log.read_text().splitlines()) == 1  # one run, three pages
+    log.unlink()
+    with pytest.raises(ValueError) as failure:
+        still(scene([*formulas[:2], r"\text{REFUSED}", r"\epsilon_7"]), 1, tmp_path)
+    assert str(failure.value).endswith('could not typeset "\\\\text{REFUSED}":\nerror: refused\n')
+    # The other new formula is typeset; the refused one fails alone each time it is asked for.
+    runs = len(log.read_text().splitlines())
+    assert morvanta.measure_formula(r"\epsilon_7", 20)[0] > 0
+    assert len(log.read_text().splitlines()) == runs
+
+
 @pytest.mark.parametrize("latex, colors, message", [
     (r"x + \foo", {}, r'could not read the LaTeX "x + \\foo": unknown command \foo at character 5 — '),
     (r"\frac{a}{b", {}, "missing } for the { at character 9 — "),

@@ -1,5 +1,5 @@
 #pragma once
-// Scratch folders, environment variables for one scope, and a stand-in `typst`.
+// Scratch folders, environment variables for one scope, and a stand-in `typst` or the real one.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "system/process.hpp"
 
 namespace morvanta::tex::testing {
 
@@ -85,5 +87,12 @@ class FakeTypst {
  private:
   ScratchDir dir_;
 };
+
+inline bool typst_on_path() {
+  auto child = system::Child::spawn("typst", {"--version"}, system::ChildStreams{.capture = true});
+  if (!child) return false;
+  const auto output = child->collect();
+  return output && output->wait_status == 0;
+}
 
 }  // namespace morvanta::tex::testing

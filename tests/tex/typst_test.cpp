@@ -6,7 +6,6 @@
 
 #include "fonts/registry.hpp"
 #include "support.hpp"
-#include "system/process.hpp"
 #include "tex/document.hpp"
 #include "tex/latex.hpp"
 
@@ -124,16 +123,9 @@ TEST_F(TypstCompile, RefusesAFolderThatIsNotOursAlone) {
 namespace morvanta::tex {
 namespace {
 
-bool typst_on_path() {
-  auto child = system::Child::spawn("typst", {"--version"}, system::ChildStreams{.capture = true});
-  if (!child) return false;
-  const auto output = child->collect();
-  return output && output->wait_status == 0;
-}
-
 // The installed typst reads every construct the converter writes.
 TEST(TypstCompileReal, AcceptsTheConvertersMarkup) {
-  if (!typst_on_path()) GTEST_SKIP() << "typst is not on PATH";
+  if (!testing::typst_on_path()) GTEST_SKIP() << "typst is not on PATH";
   ScratchDir tmp;
   ScopedVariable tmpdir("TMPDIR", tmp.path().string());
   for (std::string_view latex : {
