@@ -18,9 +18,6 @@ using core::Animated;
 using core::Primitive;
 using core::Vec2;
 
-// The steps in which a travelling glyph moves, in stage units: half a pixel at the usual scale.
-constexpr float stride = 0.5f;
-
 float clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 // What one side of the morph shows: its glyphs at its size, where and how far revealed.
@@ -79,18 +76,18 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
   const Vec2 end{after.shape.x + b.x, after.shape.y + b.y};
   auto route = item.route(start, end);
   if (!route) return std::unexpected(std::move(route.error()));
-  Animated<core::Path> path = (*before.sized)[i];
+  Animated<core::Path> path;
   Animated<Vec2> pos;
   if (before.shape.size == after.shape.size) {
-    // The shared outline sits at its place in the formula: shift it so its corner rides the
-    // route. In flight it moves by whole steps of `stride`, so that it comes back at the same
-    // sub-pixel places and the renderer can keep its coverage instead of filling it afresh
-    // in every frame; it lands exactly.
-    pos = Animated<Vec2>::from_fn([route = std::move(*route), a, start](float t) {
+    // The outline, from its corner, rides the route in whole units while in flight: moved
+    // by whole pixels it comes back at the same sub-pixel place, and the renderer keeps its
+    // coverage instead of filling it afresh in every frame. It sets off and lands exactly.
+    core::Path shape = (*before.sized)[i].at(0.0f);
+    map_points(shape, [a](Vec2 p) { return Vec2{p.x - a.x, p.y - a.y}; });
+    path = std::move(shape);
+    pos = Animated<Vec2>::from_fn([route = std::move(*route)](float t) {
       const Vec2 p = route.at(t);
-      if (t >= 1.0f) return Vec2{p.x - a.x, p.y - a.y};
-      const auto stepped = [](float from, float to) { return from + std::round((to - from) / stride) * stride; };
-      return Vec2{stepped(start.x, p.x) - a.x, stepped(start.y, p.y) - a.y};
+      return t > 0.0f && t < 1.0f ? Vec2{std::round(p.x), std::round(p.y)} : p;
     });
   } else {
     const auto box = core::bounding_box(before.outlines.paths[i]);

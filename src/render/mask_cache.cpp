@@ -19,19 +19,6 @@ namespace {
 // moving makes new ones every frame) they are forgotten.
 constexpr std::size_t most_seen = 4096;
 
-// Outlines are told apart to this fraction of a pixel: one that comes back shifted by whole
-// pixels give or take the rounding of its coordinates is the same outline, and the mask made
-// of its first showing is off by at most half of it.
-constexpr double grain = 32.0;
-
-// Rounded by a cast, which compiles to one instruction where std::round is a call. Control
-// points may lie far off an outline's box; those are kept as they are.
-float grained(double v) {
-  const double scaled = v * grain;
-  if (!(std::fabs(scaled) < 0x1p52)) return static_cast<float>(v);
-  return static_cast<float>(static_cast<double>(static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5))) / grain);
-}
-
 // Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
 constexpr double far = 1e6;
 
@@ -68,7 +55,8 @@ core::Vec2 start_of(const core::Segment& segment) {
 std::uint64_t MaskCache::glance(const cairo_matrix_t& m, const core::Path& path, double x, double y, double width,
                                 double height) {
   const core::Vec2 p = start_of(path.segments.front());
-  const std::array<float, 5> values{grained(m.xx * p.x + m.xy * p.y + m.x0 - x), grained(m.yx * p.x + m.yy * p.y + m.y0 - y),
+  const std::array<float, 5> values{static_cast<float>(m.xx * p.x + m.xy * p.y + m.x0 - x),
+                                    static_cast<float>(m.yx * p.x + m.yy * p.y + m.y0 - y),
                                     static_cast<float>(width), static_cast<float>(height),
                                     static_cast<float>(path.segments.size())};
   return hash_of(values);
@@ -77,8 +65,8 @@ std::uint64_t MaskCache::glance(const cairo_matrix_t& m, const core::Path& path,
 void MaskCache::sign(const cairo_matrix_t& m, const core::Path& path, double x, double y) {
   signature_.clear();
   const auto add = [&](core::Vec2 p) {
-    signature_.push_back(grained(m.xx * p.x + m.xy * p.y + m.x0 - x));
-    signature_.push_back(grained(m.yx * p.x + m.yy * p.y + m.y0 - y));
+    signature_.push_back(static_cast<float>(m.xx * p.x + m.xy * p.y + m.x0 - x));
+    signature_.push_back(static_cast<float>(m.yx * p.x + m.yy * p.y + m.y0 - y));
   };
   for (const core::Segment& segment : path.segments) {
     signature_.push_back(static_cast<float>(segment.index()));

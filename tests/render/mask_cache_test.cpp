@@ -32,11 +32,6 @@ TEST(MaskCache, KeepsAnOutlineSeenTwiceAtTheSameSubpixelPlace) {
   EXPECT_EQ(shifted->surface, kept->surface);
   EXPECT_EQ(shifted->x, 29);
   EXPECT_FALSE(masks.find(frame.cr, square(30.5f, 20.5f, 8), box_of(30.5f, 20.5f, 8)));
-  // Off whole pixels by less than a hundredth, as a travelling outline's rounded coordinates
-  // are, it is still the same.
-  const auto rounded = masks.find(frame.cr, square(50.2533f, 20.4966f, 8), box_of(50.2533f, 20.4966f, 8));
-  ASSERT_TRUE(rounded);
-  EXPECT_EQ(rounded->surface, kept->surface);
 }
 
 TEST(MaskCache, MasksHandedOutStayAliveUntilTheNextFrame) {
@@ -44,12 +39,11 @@ TEST(MaskCache, MasksHandedOutStayAliveUntilTheNextFrame) {
   MaskCache masks;
   // 400 × 400 squares take 160 KB each: the cache fills up within the frame.
   std::vector<MaskCache::Mask> handed;
-  // 40 places an eighth of a pixel apart: 40 outlines.
   for (int i = 0; i < 40; ++i) {
-    const float x = static_cast<float>(i % 8) / 8, y = static_cast<float>(i / 8) / 8;
-    const core::Path path = square(x, y, 400);
-    masks.find(frame.cr, path, box_of(x, y, 400));
-    if (const auto mask = masks.find(frame.cr, path, box_of(x, y, 400))) handed.push_back(*mask);
+    const float x = static_cast<float>(i) / 64;
+    const core::Path path = square(x, 0, 400);
+    masks.find(frame.cr, path, box_of(x, 0, 400));
+    if (const auto mask = masks.find(frame.cr, path, box_of(x, 0, 400))) handed.push_back(*mask);
   }
   EXPECT_GT(handed.size(), 10u);
   EXPECT_LT(handed.size(), 40u);
