@@ -9,13 +9,13 @@ from dataclasses import fields as dataclass_fields
 from pathlib import Path
 from typing import Any, Iterable, Iterator, Mapping, TypeVar
 
-from . import _morvanta, drawing
+from . import _morvanta, drawing, swapping
 from .axes import Axes
 from .blame import where
 from .bounds import union_of
 from .camera import Camera
 from .colors import lightness, resolve_color
-from .compose import Arrow, End, Group, Label, item_box, shift, turn
+from .compose import Arrow, End, Group, Label, item_box, turn
 from .item import Item, Shape, _number, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .narration import Soundtrack
@@ -335,28 +335,6 @@ class Explanation(Pictures):
                              " on both sides — swap two different items")
         self._swaps.append((a, b, clearance))
 
-    def _take_swaps(self) -> None:
-        """Exchanges the places asked for by swap(), before the event that shows it."""
-        for a, b, clearance in self._swaps:
-            boxes = [self._box(x, "swap") for x in (a, b)]
-            (ax, ay), (bx, by) = boxes[0].center, boxes[1].center
-            if clearance is None:
-                clearance = max(boxes[0].height, boxes[1].height) + 10.0
-            self._move(a, bx - ax, by - ay)
-            self._move(b, ax - bx, ay - by)
-            self.route(a, "lift_carry_drop", clearance=clearance)
-            self.route(b, "lift_carry_drop", clearance=-(clearance + abs(ay - by)))
-        self._swaps = []
-
-    def _box(self, value: str | Item | Group, action: str):
-        return union_of(item_box(self._stage[n]) for n in self._names(value, action))
-
-    def _move(self, value: str | Item | Group, dx: float, dy: float) -> None:
-        if isinstance(value, Group):
-            value.x, value.y = value.x + dx, value.y + dy
-        else:
-            shift(self[_name_of(value)], dx, dy)
-
     def focus(self, *names: str | Item | Group, pad: float = 40.0, min_size: float = 0.0,
               fixed: Iterable[str | Item] = ()) -> None:
         """Points the camera at ``names`` from the next recorded scene on, until changed;
@@ -425,7 +403,7 @@ class Explanation(Pictures):
                for name in self._names(key, "event(spans=...)")}
         if not isinstance(morph, bool):
             raise TypeError(f"event(morph=...) is True or False, not {type(morph).__name__}")
-        self._take_swaps()
+        lifts = swapping.take_swaps(self)
         snap = self._recorder.snapshot(self._stage.values(), self._camera, self._last_snapshot(),
                                        morph=morph)
         before = self._snapshots[-1]
@@ -443,6 +421,7 @@ class Explanation(Pictures):
         apply_to_records(snap, self._stage, own, snap.spans)
         apply_to_records(snap, self._stage, self._routes, snap.motions)
         self._routes = {}
+        swapping.carry_arrows(self, snap, before, lifts)
         drawing.record_event(self, snap)
         self._snapshots.append(snap)
         self._durations.append(duration)

@@ -240,9 +240,10 @@ def intermediate(temporary: str, suffix: str) -> Iterator[str]:
 def shrink_shape(shape: Shape, k: float) -> Shape:
     """The shape with every length multiplied by k, as a camera would map it, outlines too."""
     out = map_shape(shape, View(k), outlines=True)
-    if out.get("motion") is not None:
-        path, params = out["motion"]
-        out["motion"] = (path, _shrunk_params(params, k))
+    for key in ("motion", "end_motion"):
+        if out.get(key) is not None:
+            path, params = out[key]
+            out[key] = (path, _shrunk_params(params, k))
     return out
 
 

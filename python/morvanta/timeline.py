@@ -59,6 +59,7 @@ class Snapshot:
     # Per recorded name, for the event into this snapshot only.
     spans: dict[str, Span] = field(default_factory=dict)
     motions: dict[str, Motion] = field(default_factory=dict)
+    end_motions: dict[str, Motion] = field(default_factory=dict)  # a line's (x2, y2)
     # New content's recorded name -> the old content's, for content changed by that event.
     replaced: dict[str, str] = field(default_factory=dict)
     # Recorded names drawn on from nothing, and the points (flat, stage units) items travel
@@ -148,8 +149,9 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
     for i, snap in enumerate(snapshots):
         for name, span in snap.spans.items():
             extra[i].setdefault(name, {})["span"] = span
-        for name, motion in snap.motions.items():
-            extra[i].setdefault(name, {})["motion"] = motion
+        for key, motions in (("motion", snap.motions), ("end_motion", snap.end_motions)):
+            for name, motion in motions.items():
+                extra[i].setdefault(name, {})[key] = motion
         for name, points in snap.alongs.items():
             kept = fixed(i, snap.records[name])
             extra[i].setdefault(name, {})["along"] = points if kept else map_flat(points, views[i])

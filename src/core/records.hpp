@@ -31,7 +31,7 @@ struct Morph {
 };
 
 // One drawn item in one scene. Every field up to `pivot` is present whatever the kind; `span`,
-// `motion`, `along` and `morph` are optional and shape only the transition into the scene that
+// `motion`, `end_motion`, `along` and `morph` are optional and shape only the transition into the scene that
 // holds them; `trace` is optional state, like `opacity`: the drawn fraction of the outline, 1
 // when absent; `own_colors` lets a formula's glyphs keep the colours its LaTeX asked for; `font`
 // names a text's face (absent: the designed one).
@@ -59,6 +59,7 @@ struct Shape {
   std::string pivot;
   std::optional<Span> span;
   std::optional<Motion> motion;
+  std::optional<Motion> end_motion;  // a line's (x2, y2), travelling on its own path
   std::optional<float> trace;
   std::optional<std::vector<float>> along;  // x0, y0, x1, y1, … in scene units
   std::optional<Morph> morph;

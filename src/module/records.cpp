@@ -158,6 +158,8 @@ bool read_extension(const State& state, PyObject* mapping, core::Shape& out) {
                        read_span) &&
          read_optional(mapping, state.motion_key, "motion", out, "(path, {parameter: number})", out.motion,
                        read_motion) &&
+         read_optional(mapping, state.end_motion_key, "end_motion", out, "(path, {parameter: number})",
+                       out.end_motion, read_motion) &&
          read_optional(mapping, state.trace_key, "trace", out, "a number from 0 to 1", out.trace, read_value) &&
          read_optional(mapping, state.along_key, "along", out, "a flat list of numbers x0, y0, x1, y1, …", out.along,
                        read_value) &&

@@ -37,13 +37,15 @@ bool init_state(PyObject* module) {
   if (state.engine_error == nullptr) return false;
   state.span_key = PyUnicode_InternFromString("span");
   state.motion_key = PyUnicode_InternFromString("motion");
+  state.end_motion_key = PyUnicode_InternFromString("end_motion");
   state.trace_key = PyUnicode_InternFromString("trace");
   state.along_key = PyUnicode_InternFromString("along");
   state.morph_key = PyUnicode_InternFromString("morph");
   state.own_colors_key = PyUnicode_InternFromString("own_colors");
   state.font_key = PyUnicode_InternFromString("font");
   state.faithful_key = PyUnicode_InternFromString("faithful");
-  return state.span_key != nullptr && state.motion_key != nullptr && state.trace_key != nullptr &&
+  return state.span_key != nullptr && state.motion_key != nullptr && state.end_motion_key != nullptr &&
+         state.trace_key != nullptr &&
          state.along_key != nullptr && state.morph_key != nullptr && state.own_colors_key != nullptr &&
          state.font_key != nullptr && state.faithful_key != nullptr && intern_keys(shape_fields, state.shape_keys) &&
          intern_keys(focus_fields, state.focus_keys);
@@ -55,6 +57,7 @@ int traverse_state(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->engine_error);
   Py_VISIT(state->span_key);
   Py_VISIT(state->motion_key);
+  Py_VISIT(state->end_motion_key);
   Py_VISIT(state->trace_key);
   Py_VISIT(state->along_key);
   Py_VISIT(state->morph_key);
@@ -71,6 +74,7 @@ int clear_state(PyObject* module) {
   Py_CLEAR(state->engine_error);
   Py_CLEAR(state->span_key);
   Py_CLEAR(state->motion_key);
+  Py_CLEAR(state->end_motion_key);
   Py_CLEAR(state->trace_key);
   Py_CLEAR(state->along_key);
   Py_CLEAR(state->morph_key);

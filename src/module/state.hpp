@@ -15,6 +15,7 @@ struct State {
   std::array<PyObject*, focus_fields.size()> focus_keys{};
   PyObject* span_key = nullptr;    // optional shape keys, read from exact dicts only
   PyObject* motion_key = nullptr;
+  PyObject* end_motion_key = nullptr;
   PyObject* trace_key = nullptr;
   PyObject* along_key = nullptr;
   PyObject* morph_key = nullptr;

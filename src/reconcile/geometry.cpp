@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "reconcile/outline.hpp"
 
@@ -39,6 +40,15 @@ Geometry geometry(const kind::Rect&, const core::Shape& from, const core::Shape&
 
 Geometry geometry(const kind::Line&, const core::Shape& from, const core::Shape& to) {
   return path_tween(line_path(from), line_path(to));
+}
+
+Geometry line_geometry(Animated<core::Vec2> origin, Animated<core::Vec2> end) {
+  return geom::Path{Animated<Path>::from_fn([origin = std::move(origin), end = std::move(end)](float t) {
+    const core::Vec2 o = origin.at(t), e = end.at(t);
+    Path path;
+    path.segments.push_back(core::Line{{0, 0}, {e.x - o.x, e.y - o.y}});
+    return path;
+  })};
 }
 
 Geometry geometry(const kind::Polygon&, const core::Shape& from, const core::Shape& to) {

@@ -13,6 +13,8 @@ core::Geometry geometry(const kind::Rect&, const core::Shape& from, const core::
 core::Geometry geometry(const kind::Circle&, const core::Shape& from, const core::Shape& to);
 core::Geometry geometry(const kind::Text&, const core::Shape& from, const core::Shape& to);
 core::Geometry geometry(const kind::Line&, const core::Shape& from, const core::Shape& to);
+// A line from the moving `origin` to an `end` that travels on a path of its own.
+core::Geometry line_geometry(core::Animated<core::Vec2> origin, core::Animated<core::Vec2> end);
 core::Geometry geometry(const kind::Polygon&, const core::Shape& from, const core::Shape& to);
 core::Geometry geometry(const kind::Curve&, const core::Shape& from, const core::Shape& to);
 core::Geometry geometry(const kind::Arc&, const core::Shape& from, const core::Shape& to);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -68,8 +69,26 @@ std::optional<std::string> key_error(const Item& from, const Item& to) {
     }
     if (auto error = along_error(*shape.along, shape.item)) return error;
   }
+  if (shape.end_motion && !std::holds_alternative<kind::Line>(to.kind)) {
+    return "item " + core::quoted(shape.item) + " is a " + core::quoted(shape.kind) +
+           " — only a line takes end_motion";
+  }
   if (auto error = trace_error(to)) return error;
   return trace_error(from);
+}
+
+// A plain kind's geometry; a line with an `end_motion` has its end travel on that path.
+template <class Kind>
+core::Result<core::Geometry> plain_geometry(const Kind& kind, const Item& from, const Item& to,
+                                            const ItemAnimation& item) {
+  if constexpr (std::is_same_v<Kind, kind::Line>) {
+    if (const auto& motion = to.shape.end_motion) {
+      auto end = own_motion_path(*motion, to.shape.item, {from.shape.x2, from.shape.y2}, {to.shape.x2, to.shape.y2});
+      if (!end) return std::unexpected(std::move(end.error()));
+      return line_geometry(item.pos, std::move(*end));
+    }
+  }
+  return geometry(kind, from.shape, to.shape);
 }
 
 }  // namespace
@@ -97,7 +116,9 @@ core::Result<std::vector<core::Primitive>> primitives(const Item& from, const It
       [&](const auto& kind) -> core::Result<std::vector<core::Primitive>> {
         using K = std::decay_t<decltype(kind)>;
         if constexpr (requires { geometry(kind, from.shape, to.shape); }) {
-          core::Primitive plain(geometry(kind, from.shape, to.shape));
+          auto shaped = plain_geometry(kind, from, to, *item);
+          if (!shaped) return std::unexpected(std::move(shaped.error()));
+          core::Primitive plain(std::move(*shaped));
           apply(plain, *item);
           if (traced(from.shape, to.shape)) return drawn_on(std::move(plain), from, to, *item);
           return std::vector<core::Primitive>{std::move(plain)};

@@ -40,6 +40,7 @@ Item leaving(const Item& item) {
   Item copy = faded(item);
   copy.shape.span.reset();
   copy.shape.motion.reset();
+  copy.shape.end_motion.reset();
   copy.shape.along.reset();
   return copy;
 }

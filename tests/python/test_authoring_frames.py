@@ -1,6 +1,6 @@
 """Authoring faults seen in the frames, each checked in pixels: items follow a moving camera,
 changed captions stay readable, the camera holds and keeps fixed items clear, swapped items
-pass over and under each other, groups turn rigidly."""
+pass over and under each other with their arrows, groups turn rigidly."""
 import pytest
 
 np = pytest.importorskip("numpy")
@@ -107,6 +107,32 @@ def test_swapped_items_pass_one_over_the_other(tmp_path):
     assert ay < 360 - 80 and by > 360 + 80
     end = still(ex, 1.5, tmp_path)
     assert where(end, RED)[0][0] == pytest.approx(880, abs=1)
+
+
+@pytest.mark.parametrize("start, end, fixed, moving", [
+    ((200, 360), "a", (200, 360), "a"),  # into the one that goes over
+    ((1080, 360), "b", (1080, 360), "b"),  # into the one that goes under
+    ("a", (640, 100), (640, 100), "a"),  # out of it
+])
+def test_an_arrow_on_a_swapped_item_stays_at_it_throughout(tmp_path, start, end, fixed, moving):
+    ex = morvanta.Explanation()
+    boxes = {"a": ex.rect("a", x=400, y=360, w=80, h=80, color="#ff0000"),
+             "b": ex.rect("b", x=880, y=360, w=80, h=80, color="#0000ff")}
+    ex.arrow("ptr", boxes.get(start, start), boxes.get(end, end), color="#ffff00")
+    ex.opening()
+    ex.swap(boxes["a"], boxes["b"])
+    ex.event(1.5)
+    for seconds in (0.25, 0.75, 1.25):  # lifting, crossing, dropping
+        frame = still(ex, seconds, tmp_path)
+        box = np.abs(frame - np.array(RED if moving == "a" else BLUE)).sum(axis=2) <= 40
+        ys, xs = np.nonzero(box)
+        arrow = np.abs(frame - np.array((255, 255, 0))).sum(axis=2) <= 40
+        ay, ax = np.nonzero(arrow)
+        # The arrow's end far from its fixed one is at the box's outline, `gap` (6) away.
+        far = np.argmax(np.hypot(ax - fixed[0], ay - fixed[1]))
+        off_x = max(xs.min() - ax[far], ax[far] - xs.max(), 0)
+        off_y = max(ys.min() - ay[far], ay[far] - ys.max(), 0)
+        assert np.hypot(off_x, off_y) < 10, seconds
 
 
 def test_a_turned_group_stays_rigid(tmp_path):

@@ -1,4 +1,4 @@
-"""The optional shape keys `span`, `motion`, `trace`, `along`, `morph`, `own_colors`, `font`
+"""The optional shape keys `span`, `motion`, `end_motion`, `trace`, `along`, `morph`, `own_colors`, `font`
 and `faithful`: read from plain dicts only, after the 21 fields; explanations without them draw
 as before."""
 import pytest
@@ -29,12 +29,13 @@ def test_records_without_the_keys_or_with_neutral_ones_draw_bit_for_bit_alike(tm
     scenes = mixed_scenes()
     for seconds in (0.3, 1.5):
         plain = still(tmp_path, scenes, seconds)
-        assert still(tmp_path, with_keys(scenes, span=None, motion=None, trace=None, along=None,
+        assert still(tmp_path, with_keys(scenes, span=None, motion=None, end_motion=None, trace=None, along=None,
                                          font=None), seconds) == plain
         assert still(tmp_path, with_keys(scenes, span=(0.0, 1.0), font="mono"), seconds) == plain
         assert still(tmp_path, with_keys(scenes, font="serif"), seconds) != plain
         # Only exact dicts have the keys: a subclass is asked for the 21 fields and nothing more.
-        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), trace=0.5, along=[0.0, 0.0],
+        asking = [[Recording(s, span=(0.9, 1.0), motion=("fall", {}), end_motion=("fall", {}), trace=0.5,
+                             along=[0.0, 0.0],
                              font="serif") for s in scene] for scene in scenes]
         assert still(tmp_path, asking, seconds) == plain
         assert all(s.asked == SHAPE_FIELDS for scene in asking for s in scene)
@@ -53,6 +54,19 @@ def test_an_own_motion_replaces_the_rules(tmp_path):
     assert pixel(fallen, 1280, 200, 410) == RED  # (200, 360 + 200 × 0.25)
 
 
+def test_an_end_motion_carries_a_lines_end_on_its_own_path(tmp_path):
+    # The end goes from (300, 360) to (500, 360) over a bar 200 high; the origin stays put.
+    line = dict(box(100.0), kind="line", x2=300.0, y2=360.0, w=6.0)
+    scenes = [[line], [dict(line, x2=500.0, end_motion=("lift_carry_drop", {"clearance": 200.0}))]]
+    lifted = rgba(tmp_path, scenes, 1 / 3)
+    # From (100, 360) up to (300, 160): the chord's middle is lit, the straight line's is not.
+    assert pixel(lifted, 1280, 200, 260) == RED and pixel(lifted, 1280, 200, 360) != RED
+    carried = rgba(tmp_path, scenes, 0.5)
+    assert pixel(carried, 1280, 250, 260) == RED  # halfway to (400, 160)
+    assert rgba(tmp_path, [[line], [dict(line, x2=500.0, end_motion=("straight", {}))]], 0.5) == \
+        rgba(tmp_path, [[line], [dict(line, x2=500.0)]], 0.5)
+
+
 BAD_VALUES = [
     ("span", "0.5", "'str' object cannot be converted to a list"),
     ("span", 0.5, "'float' object cannot be converted to 'Sequence'"),
@@ -61,6 +75,7 @@ BAD_VALUES = [
     ("motion", ("fall",), "expected 2 values, got 1"),
     ("motion", (3, {}), "'int' object cannot be converted to 'str'"),
     ("motion", ("fall", [("clearance", 3)]), "'list' object cannot be converted to 'dict'"),
+    ("end_motion", ("fall",), "expected 2 values, got 1"),
     ("trace", "0.5", "must be real number, not str"),
     ("along", [(1.0, 2.0)], "must be real number, not tuple"),
     ("along", "1, 2", "'str' object cannot be converted to a list"),
@@ -72,6 +87,7 @@ BAD_VALUES = [
     ("faithful", 1, "'int' object cannot be converted to 'bool'"),
 ]
 ADVICE = {"span": "(start, end), two numbers from 0 to 1", "motion": "(path, {parameter: number})",
+          "end_motion": "(path, {parameter: number})",
           "trace": "a number from 0 to 1", "along": "a flat list of numbers x0, y0, x1, y1, …",
           "morph": "(item, [(earlier glyph, later glyph), ...])", "own_colors": "True or False",
           "font": 'a font name such as "sans"',
@@ -93,6 +109,7 @@ def test_values_of_the_wrong_type_name_the_item(tmp_path, key, value, cause):
                                '"fall" or "lift_carry_drop"'),
     (dict(motion=("fall", {"clearance": 2})),
      'motion path "fall" on item "box" takes no parameters, not "clearance"'),
+    (dict(end_motion=("fall", {})), 'item "box" is a "rect" — only a line takes end_motion'),
 ])
 def test_values_out_of_range_name_the_item(tmp_path, extra, message):
     with pytest.raises(ValueError) as raised:
