@@ -73,7 +73,22 @@ def map_shape(shape: Shape, view: View, outlines: bool = False) -> Shape:
     out["points"] = map_flat(shape["points"], view)
     if shape.get("along") is not None:
         out["along"] = map_flat(shape["along"], view)
+    for key in ("motion", "end_motion"):
+        if shape.get(key) is not None:
+            out[key] = map_motion(shape[key], view)
     return out
+
+
+# Motion path parameters measured in scene units.
+LENGTH_PARAMS = frozenset({"clearance"})
+
+
+def map_motion(motion: tuple[str, dict[str, float]], view: View) -> tuple[str, dict[str, float]]:
+    """A motion path with its lengths carried through the view, so a swap clears as far in
+    the frame as the items it lifts have grown."""
+    path, params = motion
+    return path, {name: value * view.zoom if name in LENGTH_PARAMS else value
+                  for name, value in params.items()}
 
 
 def map_flat(values: list[float], view: View) -> list[float]:

@@ -16,7 +16,7 @@ from pathlib import Path
 from typing import TYPE_CHECKING, Any, Iterator, Sequence
 
 from . import _morvanta, media
-from .camera import View, map_shape
+from .camera import View, map_motion, map_shape
 from .item import Shape
 
 if TYPE_CHECKING:
@@ -25,8 +25,6 @@ if TYPE_CHECKING:
 Focus = dict[str, Any]
 Rule = tuple[str, str, dict[str, float]]
 
-# Rule parameters measured in scene units.
-_LENGTH_PARAMS = frozenset({"clearance"})
 # The containers H.264 video goes in, and the largest frame of its highest level.
 VIDEO_EXTENSIONS = (".mp4", ".mov", ".mkv", ".m4v")
 # Formats made from the H.264 video afterwards, with the encoder's arguments for each: a GIF
@@ -204,10 +202,6 @@ def output_file(path: str | os.PathLike[str]) -> str:
     return text
 
 
-def _shrunk_params(params: dict[str, float], k: float) -> dict[str, float]:
-    return {name: value * k if name in _LENGTH_PARAMS else value for name, value in params.items()}
-
-
 @contextlib.contextmanager
 def replaced_on_success(out: str) -> Iterator[str]:
     """A new name in the folder of ``out`` to write to; the file written there takes the place of
@@ -239,12 +233,7 @@ def intermediate(temporary: str, suffix: str) -> Iterator[str]:
 
 def shrink_shape(shape: Shape, k: float) -> Shape:
     """The shape with every length multiplied by k, as a camera would map it, outlines too."""
-    out = map_shape(shape, View(k), outlines=True)
-    for key in ("motion", "end_motion"):
-        if out.get(key) is not None:
-            path, params = out[key]
-            out[key] = (path, _shrunk_params(params, k))
-    return out
+    return map_shape(shape, View(k), outlines=True)
 
 
 def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
@@ -255,7 +244,7 @@ def shrink(scenes: Sequence[Sequence[Shape]], cameras: Sequence[Focus | None],
         [[shrink_shape(shape, k) for shape in scene] for scene in scenes],
         [None if focus is None else {**focus, "pad": focus["pad"] * k,
                                      "min_size": focus["min_size"] * k} for focus in cameras],
-        [(pattern, path, _shrunk_params(params, k)) for pattern, path, params in rules],
+        [(pattern, *map_motion((path, params), View(k))) for pattern, path, params in rules],
     )
 
 

@@ -18,7 +18,7 @@ from typing import Any, Iterable, Mapping
 
 from ._morvanta import ease
 from .bounds import shape_text_size
-from .camera import Camera, clear_of_zoom, map_flat, map_shape, view_of
+from .camera import Camera, clear_of_zoom, map_flat, map_motion, map_shape, view_of
 from .compose import Label
 from .item import GENERATION_MARK, Item, Shape, blank_shape
 from .kinds import KIND_TABLE
@@ -151,7 +151,8 @@ def engine_scenes(snapshots: list[Snapshot], width: float, height: float,
             extra[i].setdefault(name, {})["span"] = span
         for key, motions in (("motion", snap.motions), ("end_motion", snap.end_motions)):
             for name, motion in motions.items():
-                extra[i].setdefault(name, {})[key] = motion
+                kept = name in snap.records and fixed(i, snap.records[name])
+                extra[i].setdefault(name, {})[key] = motion if kept else map_motion(motion, views[i])
         for name, points in snap.alongs.items():
             kept = fixed(i, snap.records[name])
             extra[i].setdefault(name, {})["along"] = points if kept else map_flat(points, views[i])

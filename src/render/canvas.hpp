@@ -4,18 +4,20 @@
 #include "render/damage.hpp"
 #include "render/image_cache.hpp"
 #include "render/mask_cache.hpp"
+#include "render/pen_stroke.hpp"
 #include "render/stroke_cache.hpp"
 
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else), the images it drew and the
-// outlines and strokes it keeps as coverage.
+// outlines and strokes it keeps as coverage, and the stroke it is drawing on.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
   ImageCache images;
   MaskCache masks;
   StrokeCache strokes;
+  PenStroke pen;
 };
 
 }  // namespace morvanta::render

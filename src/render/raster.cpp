@@ -75,8 +75,10 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
   cairo_restore(cr);
 }
 
-void draw(cairo_t* cr, const command::Path& path, Damage& damage, StrokeCache& strokes) {
-  if (!visible(path.fill) && strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage)) return;
+void draw(cairo_t* cr, const command::Path& path, Damage& damage, Canvas& canvas) {
+  if (!visible(path.fill) && (canvas.strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage) ||
+                              canvas.pen.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
+    return;
   render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
 
@@ -160,6 +162,7 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
   cairo_scale(cr, scale, scale);
   canvas.masks.start_frame();
   canvas.strokes.start_frame();
+  canvas.pen.start_frame();
   for (std::size_t i = 0; i < commands.size();) {
     if (fills_only(commands[i])) {
       i = fill_run(cr, commands, i, damage, canvas.masks);
@@ -172,7 +175,7 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
           } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
             draw(cr, c, damage, canvas.images);
           } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
-            draw(cr, c, damage, canvas.strokes);
+            draw(cr, c, damage, canvas);
           } else {
             draw(cr, c, damage);
           }

@@ -1,9 +1,7 @@
 #pragma once
 // Coverage of long strokes that come back unchanged frame after frame: a plotted curve of
 // thousands of points stays put for a whole event, and scan-converting its stroke again in
-// every frame costs more than all the rest of a busy frame. Its coverage is kept once drawn,
-// at the very pixels and under the very matrix of the frame, so that blending the colour
-// through it gives the bytes stroking would.
+// every frame costs more than all the rest of a busy frame. Its coverage is kept once drawn.
 #include <cairo.h>
 
 #include <cstddef>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "core/path.hpp"
+#include "render/coverage.hpp"
 #include "render/damage.hpp"
 
 namespace morvanta::render {
@@ -40,16 +39,16 @@ class StrokeCache {
   // Coverage over a box of the frame, one byte per pixel, rows cairo_format_stride apart.
   struct Entry {
     std::vector<float> signature;
-    int x = 0, y = 0, width = 0, height = 0, stride = 0;
+    PixelBox box;
+    int stride = 0;
     std::vector<std::uint8_t> coverage;
     bool used = false;
   };
   // The stroke as drawn: matrix, width, then the outline with a tag per segment.
   void sign(const cairo_matrix_t& m, const core::Path& path, float width);
-  // Strokes path in white onto a frame-sized A8 scratch and keeps the box it may cover;
-  // false when cairo refuses.
+  // Strokes path onto a frame of A8 scratch and keeps the box it may cover; false when
+  // cairo refuses.
   bool rasterize(cairo_t* cr, const core::Path& path, float width, Entry& entry);
-  void composite(cairo_t* cr, const Entry& entry, core::Color colour);
 
   std::vector<float> signature_;     // reused from call to call
   std::vector<std::uint8_t> scratch_;  // a frame of A8, clear between uses

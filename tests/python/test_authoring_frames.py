@@ -93,20 +93,26 @@ def test_the_camera_holds_and_frames_in_the_room_fixed_items_leave(tmp_path):
         assert rows.min() > 90 and rows.max() >= 700
 
 
-def test_swapped_items_pass_one_over_the_other(tmp_path):
+@pytest.mark.parametrize("zoomed", [False, True])
+def test_swapped_items_pass_one_over_the_other(tmp_path, zoomed):
     ex = morvanta.Explanation()
     a = ex.rect("a", x=400, y=360, w=80, h=80, color="#ff0000")
     b = ex.rect("b", x=880, y=360, w=80, h=80, color="#0000ff")
+    if zoomed:  # the camera enlarges the boxes, and the way over must grow with them
+        a.x, b.x = 560, 720
+        ex.focus(a, b, pad=140)  # twice as large
     ex.opening()
     ex.swap(a, b)
     ex.event(1.5)
+    whole = where(still(ex, 0, tmp_path), RED)[1]
+    assert whole == (160 if zoomed else 80) ** 2
     frame = still(ex, 0.75, tmp_path)
     (_, ay), red = where(frame, RED)
     (_, by), blue = where(frame, BLUE)
-    assert red == blue == 6400  # whole and apart: neither covers the other
-    assert ay < 360 - 80 and by > 360 + 80
-    end = still(ex, 1.5, tmp_path)
-    assert where(end, RED)[0][0] == pytest.approx(880, abs=1)
+    assert red == blue == whole  # whole and apart: neither covers the other
+    assert ay < 360 - whole ** 0.5 and by > 360 + whole ** 0.5
+    start, end = still(ex, 0, tmp_path), still(ex, 1.5, tmp_path)
+    assert where(end, RED)[0][0] == pytest.approx(where(start, BLUE)[0][0], abs=1)
 
 
 @pytest.mark.parametrize("start, end, fixed, moving", [

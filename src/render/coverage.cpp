@@ -1,0 +1,126 @@
+#include "render/coverage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/draw.hpp"
+#include "render/image_cache.hpp"
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+// The word cairo fills with for colour: its premultiplied channels as cairo rounds them.
+std::uint32_t device_pixel(core::Color colour) {
+  std::uint32_t word = 0;
+  const SurfacePtr pixel(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&word),
+                                                             CAIRO_FORMAT_ARGB32, 1, 1, 4));
+  cairo_t* cr = cairo_create(pixel.get());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  set_source(cr, colour);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(pixel.get());
+  return word;
+}
+
+// Cairo blends an opaque colour into a pixel by a coverage byte thus, two channels at a time,
+// rounding each product as it does; pixman's arithmetic for translucent colours differs.
+std::uint32_t times(std::uint32_t pairs, std::uint32_t a) {
+  const std::uint32_t t = (pairs & 0x00ff00ffu) * a + 0x007f007fu;
+  return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+std::uint32_t plus(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t t = a + b;
+  t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
+  return t & 0x00ff00ffu;
+}
+std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
+  const std::uint32_t rest = 255 - a;
+  return plus(times(source, a), times(under, rest)) | plus(times(source >> 8, a), times(under >> 8, rest)) << 8;
+}
+
+}  // namespace
+
+std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float width) {
+  const std::optional<core::Box> bounds = core::bounding_box(path);
+  if (!bounds) return std::nullopt;
+  cairo_surface_t* frame = cairo_get_target(cr);
+  const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+  double xs[4], ys[4];
+  const double miter = 2.0 * width;
+  for (int i = 0; i < 4; ++i) {
+    xs[i] = i % 2 ? bounds->max_x + miter : bounds->min_x - miter;
+    ys[i] = i / 2 ? bounds->max_y + miter : bounds->min_y - miter;
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+  }
+  const auto within = [](double v, int most) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(most))); };
+  const int x0 = within(std::floor(*std::min_element(xs, xs + 4)) - 2, w);
+  const int y0 = within(std::floor(*std::min_element(ys, ys + 4)) - 2, h);
+  const int x1 = within(std::ceil(*std::max_element(xs, xs + 4)) + 2, w);
+  const int y1 = within(std::ceil(*std::max_element(ys, ys + 4)) + 2, h);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return PixelBox{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride, int top,
+                     int bottom) {
+  cairo_surface_t* frame = cairo_get_target(cr);
+  const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+  const SurfacePtr surface(cairo_image_surface_create_for_data(coverage, CAIRO_FORMAT_A8, w, h, stride));
+  cairo_t* mask = cairo_create(surface.get());
+  prepare_context(mask);
+  if (top > 0 || bottom < h) {
+    // Whole rows of whole pixels: cairo cuts the polygon's edges short at them and converts
+    // each row inside as it would have without the cut.
+    cairo_rectangle(mask, 0, top, w, bottom - top);
+    cairo_clip(mask);
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_set_matrix(mask, &m);
+  render_path(mask, path, {}, core::Color{1, 1, 1, 1}, width);
+  const bool ok = cairo_status(mask) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(mask);
+  cairo_surface_flush(surface.get());
+  return ok;
+}
+
+void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+  const std::uint32_t pixel = device_pixel(colour);
+  if (pixel >> 24 != 0xff) {
+    // Translucent strokes blend through pixman, as compositing through a mask does.
+    const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
+                                                              box.width, box.height, stride));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    set_source(cr, colour);
+    cairo_mask_surface(cr, mask.get(), box.x, box.y);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_surface_t* frame = cairo_get_target(cr);
+  cairo_surface_flush(frame);
+  unsigned char* data = cairo_image_surface_get_data(frame);
+  const int frame_stride = cairo_image_surface_get_stride(frame);
+  for (int row = 0; row < box.height; ++row) {
+    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(row) * stride;
+    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(box.y + row) * frame_stride) +
+                  box.x;
+    // Coverage is mostly clear around a thin curve: eight clear bytes are passed over at once.
+    for (int col = 0; col < box.width;) {
+      std::uint64_t eight = 1;
+      if (col + 8 <= box.width) std::memcpy(&eight, cover + col, sizeof eight);
+      if (eight == 0) {
+        col += 8;
+        continue;
+      }
+      if (const std::uint32_t a = cover[col]) words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
+      ++col;
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+}
+
+}  // namespace morvanta::render

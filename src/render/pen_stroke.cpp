@@ -1,0 +1,142 @@
+#include "render/pen_stroke.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "render/coverage.hpp"
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+// Device coordinates past this are not compared in cairo's fixed point.
+constexpr double far = 1e6;
+
+bool lines_only(const core::Path& path) {
+  return !path.closed && std::all_of(path.segments.begin(), path.segments.end(), [](const core::Segment& s) {
+    return std::holds_alternative<core::Line>(s) || std::holds_alternative<core::Move>(s);
+  });
+}
+
+struct Fixed {
+  long long x, y;
+};
+
+// A point as cairo holds it: device pixels in 24.8 fixed point, rounded to nearest.
+std::optional<Fixed> fixed(const cairo_matrix_t& m, core::Vec2 p) {
+  double x = p.x, y = p.y;
+  cairo_matrix_transform_point(&m, &x, &y);
+  if (!(std::fabs(x) < far && std::fabs(y) < far)) return std::nullopt;
+  return Fixed{std::llrint(x * 256), std::llrint(y * 256)};
+}
+
+// Whether cairo may fold line b into line a before it, so that a's edges hang on b: b goes on
+// in a's direction, or one of them has no length.
+bool folds(const cairo_matrix_t& m, const core::Segment& first, const core::Segment& second) {
+  const auto* a = std::get_if<core::Line>(&first);
+  const auto* b = std::get_if<core::Line>(&second);
+  if (!a || !b) return false;
+  const auto p = fixed(m, a->from), q = fixed(m, a->to), r = fixed(m, b->to);
+  if (!p || !q || !r) return true;
+  const long long dx1 = q->x - p->x, dy1 = q->y - p->y, dx2 = r->x - q->x, dy2 = r->y - q->y;
+  return (dx1 == 0 && dy1 == 0) || (dx2 == 0 && dy2 == 0) || dx1 * dy2 == dx2 * dy1;
+}
+
+// The first segment whose stroke may differ between a and b. The last segment they share
+// ends in a join with what follows it, which moves the end of its edges; cairo folds lines
+// going on in the same direction into one, whose edges then hang on all of them.
+std::size_t first_changed(const cairo_matrix_t& m, const core::Path& a, const core::Path& b) {
+  const std::size_t n = std::min(a.segments.size(), b.segments.size());
+  std::size_t k = 0;
+  while (k < n && a.segments[k] == b.segments[k]) ++k;
+  std::size_t s = k > 0 ? k - 1 : 0;
+  while (s > 0 && folds(m, a.segments[s - 1], a.segments[s])) --s;
+  return s;
+}
+
+// The lines of both paths from segment `from` on: what is stroked differently.
+core::Path changed_lines(const core::Path& a, const core::Path& b, std::size_t from) {
+  core::Path changed;
+  for (const core::Path* path : {&a, &b}) {
+    for (std::size_t i = from; i < path->segments.size(); ++i)
+      if (std::holds_alternative<core::Line>(path->segments[i])) changed.segments.push_back(path->segments[i]);
+  }
+  return changed;
+}
+
+void clear_rows(std::vector<std::uint8_t>& coverage, int stride, int top, int bottom) {
+  if (bottom > top)
+    std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(top) * stride,
+              coverage.begin() + static_cast<std::ptrdiff_t>(bottom) * stride, 0);
+}
+
+}  // namespace
+
+bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage) {
+  cairo_surface_t* frame = cairo_get_target(cr);
+  // Absurd widths are cut down by the size of the clip, which differs when only rows are stroked.
+  if (path.segments.size() < 16 || !(width < 1024) || !strokes(colour, width) || !drawable(path) ||
+      !lines_only(path) || cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(frame) != CAIRO_FORMAT_ARGB32)
+    return false;
+  used_ = true;
+  const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const std::vector<float> style{static_cast<float>(w), static_cast<float>(h), static_cast<float>(m.xx),
+                                 static_cast<float>(m.yx), static_cast<float>(m.xy), static_cast<float>(m.yy),
+                                 static_cast<float>(m.x0), static_cast<float>(m.y0), width};
+  const std::size_t from = style == style_ ? first_changed(m, path_, path) : 0;
+  const std::optional<PixelBox> reach = stroke_reach(cr, path, width);
+  if (from == 0 || !reach || stride <= 0) {
+    // Nothing in common: remembered, and drawn from coverage if the next stroke goes on from it.
+    if (drawn_) clear_rows(coverage_, stride, top_, bottom_);
+    drawn_ = false;
+    style_ = style;
+    path_ = path;
+    return false;
+  }
+  const std::optional<PixelBox> band = stroke_reach(cr, changed_lines(path_, path, from), width);
+  const int band_top = band ? band->y : 0, band_bottom = band ? band->y + band->height : 0;
+  coverage_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+  bool ok = true;
+  if (!drawn_ || (band_bottom - band_top) * 8 > most_changed_rows_in_8 * reach->height) {
+    if (drawn_) clear_rows(coverage_, stride, top_, bottom_);
+    ok = stroke_coverage(cr, path, width, coverage_.data(), stride, 0, h);
+    top_ = reach->y, bottom_ = reach->y + reach->height;
+    left_ = reach->x, right_ = reach->x + reach->width;
+  } else if (band_bottom > band_top) {
+    clear_rows(coverage_, stride, band_top, band_bottom);
+    ok = stroke_coverage(cr, path, width, coverage_.data(), stride, band_top, band_bottom);
+    top_ = std::min(top_, reach->y), bottom_ = std::max(bottom_, reach->y + reach->height);
+    left_ = std::min(left_, reach->x), right_ = std::max(right_, reach->x + reach->width);
+  }
+  path_ = path;
+  drawn_ = ok;
+  if (!ok) {
+    clear_rows(coverage_, stride, 0, h);
+    return false;
+  }
+  // From a whole word on, as pixman reads masks.
+  const PixelBox box{left_ / 4 * 4, top_, right_ - left_ / 4 * 4, bottom_ - top_};
+  blend_coverage(cr, coverage_.data() + static_cast<std::ptrdiff_t>(box.y) * stride + box.x, stride, box,
+                 usable(colour));
+  damage.mark(box.x, box.y, box.x + box.width, box.y + box.height);
+  return true;
+}
+
+void PenStroke::start_frame() {
+  if (!std::exchange(used_, false)) {
+    coverage_ = std::vector<std::uint8_t>();  // its memory too
+    path_ = {};
+    style_.clear();
+    drawn_ = false;
+  }
+}
+
+}  // namespace morvanta::render

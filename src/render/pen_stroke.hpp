@@ -1,0 +1,44 @@
+#pragma once
+// A stroke drawn on frame by frame: a pen drawing a curve of thousands of points strokes a
+// little more of it in each frame (or less, running back), so everything but the rows about
+// its moving end covers the same pixels as in the frame before. Its coverage is kept over
+// the whole frame, and only those rows are stroked again.
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/path.hpp"
+#include "render/damage.hpp"
+
+namespace morvanta::render {
+
+// Used by one thread at a time, like the canvas that holds it.
+class PenStroke {
+ public:
+  // Strokes path (never filled) with colour and width, when the stroke the last call met
+  // shares its start with it under the same matrix and width, marking in damage what it
+  // covers; false otherwise (it is remembered for the next call) and the caller strokes it.
+  // cr draws onto an ARGB32 image.
+  bool draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage);
+
+  // Called before each frame: coverage the last frame did not use is let go.
+  void start_frame();
+
+  // Bytes of coverage kept.
+  std::size_t bytes() const { return coverage_.capacity(); }
+
+ private:
+  // Stroked again in full when more than this part of its rows change.
+  static constexpr int most_changed_rows_in_8 = 4;
+
+  std::vector<float> style_;  // frame size, matrix and width of path_
+  core::Path path_;
+  std::vector<std::uint8_t> coverage_;  // a frame of A8 holding path_'s stroke when drawn_
+  bool drawn_ = false;
+  int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;  // where coverage_ may not be clear
+  bool used_ = false;
+};
+
+}  // namespace morvanta::render
