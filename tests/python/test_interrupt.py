@@ -7,6 +7,7 @@ import subprocess
 import sys
 import textwrap
 import time
+import wave
 from pathlib import Path
 
 import pytest
@@ -222,15 +223,27 @@ def test_the_package_replaces_a_file_only_with_a_complete_one(tmp_path, monkeypa
     assert sorted(p.name for p in folder.iterdir()) == ["f.png", "v.mp4"]
 
 
-def test_every_encoder_run_of_a_render_leads_a_process_group_of_its_own(tmp_path, monkeypatch):
+@pytest.mark.parametrize("output, sound", [
+    ("v.gif", False),  # the H.264 video, then the GIF made from it
+    ("v.mp4", True),  # the picture, then the sound added to it
+])
+def test_every_encoder_run_of_a_render_leads_a_process_group_of_its_own(tmp_path, monkeypatch, output, sound):
     # So a terminal's Ctrl-C reaches only this process, which decides for the whole render.
-    record = 'echo $$ $(cut -d" " -f5 /proc/$$/stat) >> "%s"\nfor last; do :; done\ncat > "$last"'
+    record = ('echo $$ $(cut -d" " -f5 /proc/$$/stat) >> "%s"\n'
+              'for last; do :; done\ncat > "${last#file:}"')
     monkeypatch.setenv("MORVANTA_FFMPEG", encoder_script(tmp_path, record % (tmp_path / "groups")))
     ex = morvanta.Explanation(32, 32)
     ex.rect("box", x=10, y=10, w=8, h=8)
     ex.opening()
+    if sound:
+        with wave.open(str(tmp_path / "beep.wav"), "wb") as beep:
+            beep.setnchannels(1)
+            beep.setsampwidth(2)
+            beep.setframerate(8000)
+            beep.writeframes(b"\x00\x40" * 800)
+        ex.sound(tmp_path / "beep.wav")
     ex.event(1)
-    ex.render(tmp_path / "v.gif")  # the H.264 video, then the GIF made from it
+    ex.render(tmp_path / output)
     runs = [line.split() for line in (tmp_path / "groups").read_text().splitlines()]
     assert len(runs) == 2
     for pid, group in runs:
