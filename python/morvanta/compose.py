@@ -23,8 +23,9 @@ def item_box(item: Item) -> Box:
 
 
 def shift(item: Item, dx: float, dy: float) -> None:
-    """Moves an item by (dx, dy); items placed from others (labels, arrows) follow by themselves."""
-    if isinstance(item, (Label, Arrow)) or (dx == 0 and dy == 0):
+    """Moves an item by (dx, dy); items placed from others (labels, arrows, fitted rects)
+    follow by themselves."""
+    if isinstance(item, (Label, Arrow)) or item.anchors() or (dx == 0 and dy == 0):
         return
     item.x, item.y = item.x + dx, item.y + dy
     if isinstance(item, Line):
@@ -40,7 +41,7 @@ def _turned(px: float, py: float, cx: float, cy: float, degrees: float) -> Point
 
 def turn(item: Item, cx: float, cy: float, degrees: float) -> None:
     """Turns an item rigidly about (cx, cy). Text stays upright; its position turns."""
-    if isinstance(item, (Label, Arrow)) or degrees == 0:
+    if isinstance(item, (Label, Arrow)) or item.anchors() or degrees == 0:
         return
     x, y = item.x, item.y
     item.x, item.y = _turned(x, y, cx, cy, degrees)
@@ -56,7 +57,7 @@ def turn(item: Item, cx: float, cy: float, degrees: float) -> None:
 
 def resize(item: Item, cx: float, cy: float, k: float) -> None:
     """Scales an item's place about (cx, cy) and its sizes by k."""
-    if isinstance(item, (Label, Arrow)) or k == 1:
+    if isinstance(item, (Label, Arrow)) or item.anchors() or k == 1:
         return
     item.x, item.y = cx + (item.x - cx) * k, cy + (item.y - cy) * k
     if isinstance(item, Line):

@@ -16,6 +16,7 @@ from .bounds import union_of
 from .camera import Camera
 from .colors import lightness, resolve_color
 from .compose import Arrow, End, Group, Label, item_box, turn
+from .fitted import PLACED, FittedRect, check_target
 from .item import Item, Shape, _number, field_names
 from .kinds import Arc, Circle, Curve, Formula, Image, Line, Polygon, Rect, Svg, Text
 from .narration import Soundtrack
@@ -185,15 +186,20 @@ class Explanation(Pictures):
              **fields: Any) -> Rect:
         """A rectangle centred on (x, y): ``w``, ``h``, corner radius ``r``, ``color``, ``edge``,
         ``edge_w``, ``opacity``, ``layer``, ``scale_x``, ``scale_y``, ``rotate``, ``pivot``.
-        With ``around`` (an item, a group or a formula's part) it is placed around that box,
-        ``pad`` wider on every side: ``ex.rect("hi", around=f.part("b^2"), pad=6,
-        color="none", edge="yellow", edge_w=2)``."""
-        if around is not None:
-            box = (union_of(map(item_box, around.items)) if isinstance(around, Group)
-                   else item_box(around)).grown(_number("rect pad", pad))
-            fields = {"x": box.center[0], "y": box.center[1], "w": box.width, "h": box.height,
-                      **fields}
-        return self._create(Rect, name, fields)
+        With ``around`` (an item, a group or a formula's part) it is fitted around that box,
+        ``pad`` wider on every side, and follows it from scene to scene:
+        ``ex.rect("hi", around=f.part("b^2"), pad=6, color="none", edge="yellow", edge_w=2)``."""
+        if around is None:
+            return self._create(Rect, name, fields)
+        if placed := [key for key in PLACED if key in fields]:
+            raise TypeError(f"rect {name!r}: around= places and sizes the rect, so "
+                            f"{', '.join(placed)} cannot be given too — leave them out, or "
+                            "leave out around")
+        check_target(around)
+        pad = _number("rect pad", pad)
+        rect = self._create(FittedRect, name, fields)
+        rect.fit(around, pad)
+        return rect
 
     def circle(self, name: str, **fields: Any) -> Circle:
         """A circle of radius ``r`` centred on (x, y); style and transform as for ``rect``."""

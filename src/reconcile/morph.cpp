@@ -76,13 +76,18 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
   const Vec2 end{after.shape.x + b.x, after.shape.y + b.y};
   auto route = item.route(start, end);
   if (!route) return std::unexpected(std::move(route.error()));
-  Animated<core::Path> path = (*before.sized)[i];
+  Animated<core::Path> path;
   Animated<Vec2> pos;
   if (before.shape.size == after.shape.size) {
-    // The shared outline sits at its place in the formula: shift it so its corner rides the route.
-    pos = Animated<Vec2>::from_fn([route = std::move(*route), a](float t) {
+    // The outline, from its corner, rides the route in whole units while in flight: moved
+    // by whole pixels it comes back at the same sub-pixel place, and the renderer keeps its
+    // coverage instead of filling it afresh in every frame. It sets off and lands exactly.
+    core::Path shape = (*before.sized)[i].at(0.0f);
+    map_points(shape, [a](Vec2 p) { return Vec2{p.x - a.x, p.y - a.y}; });
+    path = std::move(shape);
+    pos = Animated<Vec2>::from_fn([route = std::move(*route)](float t) {
       const Vec2 p = route.at(t);
-      return Vec2{p.x - a.x, p.y - a.y};
+      return t > 0.0f && t < 1.0f ? Vec2{std::round(p.x), std::round(p.y)} : p;
     });
   } else {
     const auto box = core::bounding_box(before.outlines.paths[i]);

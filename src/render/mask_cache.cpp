@@ -1,6 +1,7 @@
 #include "render/mask_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -33,7 +34,33 @@ std::uint64_t hash_of(std::span<const float> values) {
   return h;
 }
 
+// Where a segment starts (a close, which has no point of its own, at the origin).
+core::Vec2 start_of(const core::Segment& segment) {
+  return std::visit(
+      [](const auto& s) {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, core::Move>) {
+          return s.to;
+        } else if constexpr (std::is_same_v<S, core::Close>) {
+          return core::Vec2{};
+        } else {
+          return s.from;
+        }
+      },
+      segment);
+}
+
 }  // namespace
+
+std::uint64_t MaskCache::glance(const cairo_matrix_t& m, const core::Path& path, double x, double y, double width,
+                                double height) {
+  const core::Vec2 p = start_of(path.segments.front());
+  const std::array<float, 5> values{static_cast<float>(m.xx * p.x + m.xy * p.y + m.x0 - x),
+                                    static_cast<float>(m.yx * p.x + m.yy * p.y + m.y0 - y),
+                                    static_cast<float>(width), static_cast<float>(height),
+                                    static_cast<float>(path.segments.size())};
+  return hash_of(values);
+}
 
 void MaskCache::sign(const cairo_matrix_t& m, const core::Path& path, double x, double y) {
   signature_.clear();
@@ -86,6 +113,14 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   const int ix = static_cast<int>(x), iy = static_cast<int>(y);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
+  // Outlines that move come at a new sub-pixel place each frame: a glance at their size and
+  // first point tells most of them apart before the whole outline is signed.
+  const std::uint64_t glanced = glance(m, path, x, y, width, height);
+  if (seen_.size() >= most_seen) {
+    seen_.clear();
+    for (const auto& [key, entry] : masks_) seen_.insert(entry.glance);
+  }
+  if (seen_.insert(glanced).second) return std::nullopt;
   sign(m, path, x, y);
   const std::uint64_t key = hash_of(signature_);
   if (const auto it = masks_.find(key); it != masks_.end()) {
@@ -93,8 +128,6 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
     if (it->second.signature != signature_) return std::nullopt;
     return Mask{it->second.surface.get(), ix, iy};
   }
-  if (seen_.size() >= most_seen) seen_.clear();
-  if (seen_.insert(key).second) return std::nullopt;
   const std::size_t bytes =
       static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width))) *
       static_cast<std::size_t>(height);
@@ -108,7 +141,7 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   if (!surface) return std::nullopt;
   bytes_ += bytes;
   Entry& entry = masks_[key];
-  entry = {signature_, std::move(surface)};
+  entry = {signature_, glanced, std::move(surface)};
   return Mask{entry.surface.get(), ix, iy};
 }
 

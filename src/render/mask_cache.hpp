@@ -47,8 +47,12 @@ class MaskCache {
  private:
   struct Entry {
     std::vector<float> signature;
+    std::uint64_t glance;
     SurfacePtr surface;
   };
+  // A key from the outline's size in pixels, segment count and first point relative to (x, y).
+  static std::uint64_t glance(const cairo_matrix_t& m, const core::Path& path, double x, double y, double width,
+                              double height);
   // The outline in device pixels relative to (x, y), with a tag per segment, into signature_.
   void sign(const cairo_matrix_t& m, const core::Path& path, double x, double y);
   SurfacePtr rasterize(const cairo_matrix_t& m, const core::Path& path, int x, int y, int width, int height) const;
@@ -56,7 +60,7 @@ class MaskCache {
   std::vector<float> signature_;      // reused from call to call
   std::vector<std::uint8_t> joint_;  // the spanning mask, reused
   std::unordered_map<std::uint64_t, Entry> masks_;
-  std::unordered_set<std::uint64_t> seen_;
+  std::unordered_set<std::uint64_t> seen_;  // glances at outlines met before
   std::size_t bytes_ = 0;
   bool full_ = false;
 };

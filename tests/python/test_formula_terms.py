@@ -76,7 +76,35 @@ def test_arrows_labels_boxes_and_the_camera_take_a_part():
     assert framed["f"]["size"] > f.size / 11 * 3  # zoomed onto the term, not the whole formula
     assert label.shape()["y"] > term.y
     ex.remove(f)
-    assert "note" not in ex and "arrow" not in ex
+    assert "note" not in ex and "arrow" not in ex and "box" not in ex
+
+
+def test_a_box_around_a_part_follows_the_formula_from_scene_to_scene():
+    ex = morvanta.Explanation()
+    f = ex.formula("f", r"a^2 + b^2 = c^2", size=40, x=640, y=360)
+    term = f.part("b^2")
+    box = ex.rect("box", around=term, pad=6, color="none", edge="yellow", edge_w=2)
+    ex.opening()
+    expected = []
+    for change in (lambda: setattr(f, "x", f.x + 200), lambda: setattr(f, "latex", "a^2 = c^2 - b^2"),
+                   lambda: setattr(f, "size", 60)):
+        change()
+        ex.event(1)
+        expected.append((term.x, term.y, term.w + 12, term.h + 12))
+    recorded = [next(s for s in scene if s["item"] == "box") for scene in ex.scenes[1:]]
+    for shape, want in zip(recorded, expected):
+        assert (shape["x"], shape["y"], shape["w"], shape["h"]) == pytest.approx(want)
+    assert len({round(x) for x, *_ in expected}) == 3  # moved, moved inside, grown: three places
+
+    with pytest.raises(AttributeError, match=r"rect 'box' is fitted around 'f' and follows it"):
+        box.x = 10
+    box.around = None  # placed by hand from here on, where it last was
+    box.x += 5
+    f.x -= 300
+    ex.event(1)
+    assert next(s for s in ex.scenes[-1] if s["item"] == "box")["x"] == pytest.approx(expected[-1][0] + 5)
+    with pytest.raises(TypeError, match=r"around= places and sizes the rect, so x, w cannot be given"):
+        ex.rect("other", around=f, x=3, w=4)
 
 
 def test_a_changed_formula_morphs_unless_told_not_to():

@@ -75,6 +75,20 @@ def test_an_item_travels_through_the_points_not_along_the_chord(tmp_path):
     assert frame(tmp_path, scenes, 1.0) == frame(tmp_path, [[box(100.0)], [box(500.0)]], 1.0)
 
 
+def test_the_points_on_the_way_are_framed_by_the_camera_of_the_scene_they_lead_to(tmp_path):
+    # The later scene frames a 640 × 360 view about the centre, twice as large: its point
+    # (400, 260) is shown at (160, 160), and the box goes from (100, 360) through there to (360, 360).
+    view = shape("view", "rect", x=640.0, y=360.0, w=640.0, h=360.0, color="none")
+    scenes = [[view, box(100.0)], [view, dict(box(500.0), along=[400.0, 260.0])]]
+    out = tmp_path / "still.png"
+    _morvanta.render_frame_png(scenes, [None, {"names": ["view"], "pad": 0.0, "min_size": 0.0, "fixed": []}], [], [1.0], 0.5,
+                               str(out))
+    middle = read_png(out)[3]
+    # Half of the way's 492 pixels: 37 past the framed point on the leg towards the end.
+    assert pixel(middle, 1280, 186, 186) == RED
+    assert pixel(middle, 1280, 301, 293) == BLACK  # where the point unframed would have led
+
+
 @pytest.mark.parametrize("extra, message", [
     (dict(trace=1.5), 'trace 1.5 on item "box" — give a fraction of the outline from 0 to 1'),
     (dict(along=[1.0, 2.0, 3.0]), 'along on item "box" has 3 values — give x, y pairs'),

@@ -70,6 +70,7 @@ TEST(Framed, MapsPointsAndLengthsPerKind) {
   svg.r = 0.25f;
   auto circle = shape("circle", "c", 100, 100);
   circle.r = 5;
+  circle.along = std::vector<float>{100, 100, 110, 120};  // the way in, framed as the scene is
   // Box: x 100..110, y 100..120; z = min(1280 / 10, 720 / 20) = 36; centre (105, 110).
   const auto out = frame({line, arc, poly, formula, svg, circle}, Focus{{"line"}, 0, 0, {}});
   EXPECT_EQ(out[0].x, 460);
@@ -87,6 +88,7 @@ TEST(Framed, MapsPointsAndLengthsPerKind) {
   EXPECT_EQ(out[3].size, 360);
   EXPECT_EQ(out[4].r, 0.25f);
   EXPECT_EQ(out[5].r, 180);
+  EXPECT_EQ(out[5].along, (std::vector<float>{460, 0, 820, 720}));
 }
 
 TEST(Framed, BoxesPerKind) {
