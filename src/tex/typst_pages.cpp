@@ -42,18 +42,19 @@ std::vector<Share> cut(const Share& items, std::size_t count) {
   return shares;
 }
 
-// The page numbers of the SVG files typst wrote into `folder` (it pads them to the width of
+// The SVG files typst wrote into `folder`, in page order (it pads the numbers to the width of
 // the last); empty unless they are exactly the pages 1 to `pages`.
 std::vector<std::filesystem::path> page_files(const std::filesystem::path& folder, std::size_t pages) {
   std::map<std::size_t, std::filesystem::path> found;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const auto& path = entry.path();
+  // Stepped with an error code: the plain iterator throws when a step fails.
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const auto& path = it->path();
     if (path.extension() != ".svg") continue;
     const std::string stem = path.stem().string();
     std::size_t page = 0;
-    const auto [end, failed] = std::from_chars(stem.data(), stem.data() + stem.size(), page);
-    if (failed != std::errc{} || end != stem.data() + stem.size()) return {};
+    const auto [stop, failed] = std::from_chars(stem.data(), stem.data() + stem.size(), page);
+    if (failed != std::errc{} || stop != stem.data() + stem.size()) return {};
     found.emplace(page, path);
   }
   if (error || found.size() != pages || found.begin()->first != 1 || found.rbegin()->first != pages) return {};
