@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <cstring>
 #include <span>
 #include <variant>
 
 #include "render/draw.hpp"
 #include "render/paint.hpp"
+#include "render/path_signature.hpp"
 
 namespace morvanta::render {
 namespace {
@@ -21,18 +21,6 @@ constexpr std::size_t most_seen = 4096;
 
 // Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
 constexpr double far = 1e6;
-
-// A word at a time: the outlines are hashed every frame.
-std::uint64_t hash_of(std::span<const float> values) {
-  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ values.size();
-  for (const float v : values) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    h = (h ^ bits) * 0xff51afd7ed558ccdull;
-    h ^= h >> 29;
-  }
-  return h;
-}
 
 // Where a segment starts (a close, which has no point of its own, at the origin).
 core::Vec2 start_of(const core::Segment& segment) {
@@ -64,28 +52,10 @@ std::uint64_t MaskCache::glance(const cairo_matrix_t& m, const core::Path& path,
 
 void MaskCache::sign(const cairo_matrix_t& m, const core::Path& path, double x, double y) {
   signature_.clear();
-  const auto add = [&](core::Vec2 p) {
+  append_signature(signature_, path, [&](core::Vec2 p) {
     signature_.push_back(static_cast<float>(m.xx * p.x + m.xy * p.y + m.x0 - x));
     signature_.push_back(static_cast<float>(m.yx * p.x + m.yy * p.y + m.y0 - y));
-  };
-  for (const core::Segment& segment : path.segments) {
-    signature_.push_back(static_cast<float>(segment.index()));
-    std::visit(
-        [&](const auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, core::Move>) {
-            add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Line>) {
-            add(s.from), add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Quad>) {
-            add(s.from), add(s.ctrl), add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Cubic>) {
-            add(s.from), add(s.ctrl1), add(s.ctrl2), add(s.to);
-          }
-        },
-        segment);
-  }
-  signature_.push_back(path.closed ? 1.0f : 0.0f);
+  });
 }
 
 SurfacePtr MaskCache::rasterize(const cairo_matrix_t& m, const core::Path& path, int x, int y, int width,

@@ -2,50 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <optional>
-#include <string_view>
 #include <utility>
-#include <variant>
 
 #include "render/coverage.hpp"
 #include "render/draw.hpp"
 #include "render/paint.hpp"
+#include "render/path_signature.hpp"
 
 namespace morvanta::render {
-namespace {
-
-std::uint64_t hash_of(const std::vector<float>& values) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float)));
-}
-
-}  // namespace
 
 void StrokeCache::sign(const cairo_matrix_t& m, const core::Path& path, float width) {
   signature_.clear();
   for (const double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) signature_.push_back(static_cast<float>(v));
   signature_.push_back(width);
-  const auto add = [&](core::Vec2 p) { signature_.insert(signature_.end(), {p.x, p.y}); };
-  for (const core::Segment& segment : path.segments) {
-    signature_.push_back(static_cast<float>(segment.index()));
-    std::visit(
-        [&](const auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, core::Move>) {
-            add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Line>) {
-            add(s.from), add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Quad>) {
-            add(s.from), add(s.ctrl), add(s.to);
-          } else if constexpr (std::is_same_v<S, core::Cubic>) {
-            add(s.from), add(s.ctrl1), add(s.ctrl2), add(s.to);
-          }
-        },
-        segment);
-  }
-  signature_.push_back(path.closed ? 1.0f : 0.0f);
+  append_signature(signature_, path, [&](core::Vec2 p) { signature_.insert(signature_.end(), {p.x, p.y}); });
 }
 
 bool StrokeCache::rasterize(cairo_t* cr, const core::Path& path, float width, Entry& entry) {
