@@ -13,7 +13,7 @@ import shutil
 import signal
 import subprocess
 from pathlib import Path
-from typing import TYPE_CHECKING, Any, Iterator, Sequence
+from typing import TYPE_CHECKING, Any, Callable, Iterator, Sequence
 
 from . import _morvanta, media
 from .camera import View, map_motion, map_shape
@@ -220,15 +220,21 @@ def replaced_on_success(out: str) -> Iterator[str]:
         raise
 
 
-@contextlib.contextmanager
-def intermediate(temporary: str, suffix: str) -> Iterator[str]:
-    """A name beside ``temporary`` for the file another format is made from, removed after."""
-    source = f"{temporary}{suffix}"
-    try:
-        yield source
-    finally:
-        with contextlib.suppress(FileNotFoundError):
-            os.unlink(source)
+def written(out: str, suffix: str, made_as: str | None, make: Callable[[str], None]) -> None:
+    """Writes ``out`` with ``make(path)``: straight into it, or, when ``made_as`` names the
+    extension of another format, into a file of that format beside it, then transcoded into the
+    format of ``suffix``. ``out`` is replaced only when all of it succeeds."""
+    with replaced_on_success(out) as temporary:
+        if made_as is None:
+            make(temporary)
+            return
+        source = f"{temporary}{made_as}"
+        try:
+            make(source)
+            transcode(source, temporary, suffix)
+        finally:
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(source)
 
 
 def shrink_shape(shape: Shape, k: float) -> Shape:
@@ -293,13 +299,7 @@ def render_video(ex: Explanation, path: str | os.PathLike[str], fps: float, scal
             _morvanta.render(*recorded, picture, **settings)
 
     try:
-        with replaced_on_success(out) as temporary:
-            if suffix in TRANSCODED:
-                with intermediate(temporary, ".mp4") as h264:
-                    encode(h264)
-                    transcode(h264, temporary, suffix)
-            else:
-                encode(temporary)
+        written(out, suffix, ".mp4" if suffix in TRANSCODED else None, encode)
     except ValueError as error:
         if isinstance(error, ExportError) or (plain := export_error(error, out)) is None:
             raise
@@ -328,11 +328,5 @@ def render_still(ex: Explanation, seconds: float, path: str | os.PathLike[str],
         _morvanta.render_frame_png(scenes, cameras, rules, ex.durations, seconds, png,
                                    width=ex.width * k, height=ex.height * k, scale=engine_scale)
 
-    with replaced_on_success(out) as temporary:
-        if suffix in STILL_CODECS:
-            with intermediate(temporary, ".png") as png:
-                draw(png)
-                transcode(png, temporary, suffix)
-        else:
-            draw(temporary)
+    written(out, suffix, ".png" if suffix in STILL_CODECS else None, draw)
     return Path(out)
