@@ -18,9 +18,10 @@ Vec2 symmetric_anchor(float hx, float hy, Pivot pivot) {
   return {0, 0};
 }
 
-// Pivot on the bounding box of a path; a path without a box counts as the box (0, 0, 0, 0).
-Vec2 path_anchor(const core::Path& path, Pivot pivot) {
-  const Box b = bounding_box(path).value_or(Box{0, 0, 0, 0});
+// A path without a box counts as the box (0, 0, 0, 0).
+Box box_of(const core::Path& path) { return bounding_box(path).value_or(Box{0, 0, 0, 0}); }
+
+Vec2 box_anchor(const Box& b, Pivot pivot) {
   const float cx = (b.min_x + b.max_x) * 0.5f;
   const float cy = (b.min_y + b.max_y) * 0.5f;
   switch (pivot) {
@@ -32,6 +33,8 @@ Vec2 path_anchor(const core::Path& path, Pivot pivot) {
   }
   return {cx, cy};
 }
+
+Vec2 path_anchor(const core::Path& path, Pivot pivot) { return box_anchor(box_of(path), pivot); }
 
 // The anchor of an already resolved geometry, so a primitive evaluates its path only once.
 Vec2 concrete_anchor(const ConcreteGeometry& geometry, Pivot pivot) {
@@ -52,6 +55,11 @@ Vec2 concrete_anchor(const ConcreteGeometry& geometry, Pivot pivot) {
 }
 
 }  // namespace
+
+geometry::Path geometry::still(Animated<core::Path> path) {
+  const Box box = box_of(path.at(0.0f));
+  return {std::move(path), box};
+}
 
 Primitive& Primitive::pos(Animated<Vec2> value) {
   transform.pos = std::move(value);
@@ -88,7 +96,7 @@ Vec2 local_anchor(const Geometry& geometry, Pivot pivot, float t) {
         } else if constexpr (std::is_same_v<G, geometry::Rect>) {
           return symmetric_anchor(g.width.at(t) / 2, g.height.at(t) / 2, pivot);
         } else if constexpr (std::is_same_v<G, geometry::Path>) {
-          return path_anchor(g.path.at(t), pivot);
+          return g.still_box ? box_anchor(*g.still_box, pivot) : path_anchor(g.path.at(t), pivot);
         } else {
           return {0, 0};
         }
@@ -118,7 +126,10 @@ ConcreteGeometry resolve(const Geometry& geometry, float t) {
 ConcretePrimitive resolve(const Primitive& primitive, float t) {
   const Transform& tr = primitive.transform;
   ConcretePrimitive out{resolve(primitive.geometry, t), {}, tr.opacity.at(t), primitive.paint.at(t)};
-  out.transform = {tr.pos.at(t), tr.scale.at(t), concrete_anchor(out.geometry, tr.pivot), tr.rotate.at(t)};
+  const auto* path = std::get_if<geometry::Path>(&primitive.geometry);
+  const Vec2 anchor = path && path->still_box ? box_anchor(*path->still_box, tr.pivot)
+                                              : concrete_anchor(out.geometry, tr.pivot);
+  out.transform = {tr.pos.at(t), tr.scale.at(t), anchor, tr.rotate.at(t)};
   return out;
 }
 

@@ -3,6 +3,7 @@
 // concrete nodes they resolve to at a time t.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,7 +34,12 @@ struct Rect {  // centred on the local origin
 };
 struct Path {
   Animated<core::Path> path;
+  // Set when the path stays the same throughout: its box (0, 0, 0, 0 without one), measured
+  // once instead of for the pivot in every frame.
+  std::optional<Box> still_box = std::nullopt;
 };
+// A path that stays the same throughout (an animated one is read at 0), its box measured once.
+Path still(Animated<core::Path> path);
 struct Text {
   Animated<std::string> content;
   Animated<float> size;

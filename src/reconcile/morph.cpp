@@ -62,10 +62,19 @@ Animated<T> second_half(Animated<T> a) {
   return Animated<T>::from_fn([a = std::move(a)](float u) { return a.at(0.5f + 0.5f * u); });
 }
 
-Primitive glyph(Animated<core::Path> path, Animated<Vec2> pos, Animated<core::Style> paint, Animated<float> opacity) {
-  Primitive out(core::geometry::Path{std::move(path)});
+Primitive glyph(core::geometry::Path path, Animated<Vec2> pos, Animated<core::Style> paint, Animated<float> opacity) {
+  Primitive out(std::move(path));
   out.pos(std::move(pos)).style(std::move(paint)).opacity(std::move(opacity));
   return out;
+}
+
+// A glyph hidden (opacity 0) over the first half of the transition, or the second, is not
+// copied out in the frames where nothing of it shows.
+core::geometry::Path shown_in(core::geometry::Path geometry, bool first_half) {
+  geometry.path = Animated<core::Path>::from_fn([path = std::move(geometry.path), first_half](float t) {
+    return (t < 0.5f) == first_half ? path.at(t) : core::Path{};
+  });
+  return geometry;
 }
 
 // A matched glyph: whole, from its place at the earlier end to its place at the later one.
@@ -76,7 +85,7 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
   const Vec2 end{after.shape.x + b.x, after.shape.y + b.y};
   auto route = item.route(start, end);
   if (!route) return std::unexpected(std::move(route.error()));
-  Animated<core::Path> path;
+  core::geometry::Path path;
   Animated<Vec2> pos;
   if (before.shape.size == after.shape.size) {
     // The outline, from its corner, rides the route in whole units while in flight: moved
@@ -84,7 +93,7 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
     // coverage instead of filling it afresh in every frame. It sets off and lands exactly.
     core::Path shape = (*before.sized)[i].at(0.0f);
     map_points(shape, [a](Vec2 p) { return Vec2{p.x - a.x, p.y - a.y}; });
-    path = std::move(shape);
+    path = core::geometry::still(std::move(shape));
     pos = Animated<Vec2>::from_fn([route = std::move(*route)](float t) {
       const Vec2 p = route.at(t);
       return t > 0.0f && t < 1.0f ? Vec2{std::round(p.x), std::round(p.y)} : p;
@@ -93,7 +102,7 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
     const auto box = core::bounding_box(before.outlines.paths[i]);
     core::Path unit = before.outlines.paths[i];
     if (box) map_points(unit, [box](Vec2 p) { return Vec2{p.x - box->min_x, p.y - box->min_y}; });
-    path = Animated<core::Path>::from_fn([unit = std::move(unit), s0 = before.shape.size, s1 = after.shape.size](
+    path.path = Animated<core::Path>::from_fn([unit = std::move(unit), s0 = before.shape.size, s1 = after.shape.size](
                                              float t) { return scaled(unit, core::lerp(s0, s1, t)); });
     pos = std::move(*route);
   }
@@ -129,7 +138,7 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
   if (from.item == to.item) {
     for (std::size_t i = 0; i < before.paths.size(); ++i) {
       if (old_matched[i]) continue;
-      out.push_back(glyph((*old_side.sized)[i], item.pos, paint_of(old_side, i, item),
+      out.push_back(glyph(shown_in(core::geometry::still((*old_side.sized)[i]), true), item.pos, paint_of(old_side, i, item),
                           faded(item.opacity, old_side.shown(i), true)));
     }
   }
@@ -139,7 +148,7 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
     if (!colour) return std::unexpected(colour.error());
     std::vector<RevealItem> entering;
     for (std::size_t j = 0; j < after.paths.size(); ++j) {
-      if (!new_matched[j]) entering.push_back({(*new_side.sized)[j], second_half(paint_of(new_side, j, item))});
+      if (!new_matched[j]) entering.push_back({(*new_side.sized)[j], second_half(paint_of(new_side, j, item)), std::nullopt});
     }
     const float amount = to.r * (static_cast<float>(entering.size()) + 4.0f);
     const float o_half = item.opacity.at(0.5f), o_end = item.opacity.at(1.0f);
@@ -147,12 +156,13 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
         revealed(std::move(entering), 0, amount, o_half, o_end, width, *colour, second_half(item.pos));
     for (Primitive& primitive : traced) {
       retime(primitive, core::Span{0.5f, 1.0f});
+      primitive.geometry = shown_in(std::get<core::geometry::Path>(std::move(primitive.geometry)), false);
       out.push_back(std::move(primitive));
     }
   } else {
     for (std::size_t j = 0; j < after.paths.size(); ++j) {
       if (new_matched[j]) continue;
-      out.push_back(glyph((*new_side.sized)[j], item.pos, paint_of(new_side, j, item),
+      out.push_back(glyph(shown_in(core::geometry::still((*new_side.sized)[j]), false), item.pos, paint_of(new_side, j, item),
                           faded(item.opacity, new_side.shown(j), false)));
     }
   }

@@ -34,7 +34,7 @@ struct Progress {
 
 core::Primitive placed(Animated<core::Path> path, const Animated<core::Style>& style, const Animated<Vec2>& position,
                        Animated<float> opacity) {
-  core::Primitive primitive(core::geometry::Path{std::move(path)});
+  core::Primitive primitive(core::geometry::still(std::move(path)));
   primitive.pos(position).style(style).opacity(std::move(opacity));
   return primitive;
 }
