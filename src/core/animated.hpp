@@ -22,15 +22,19 @@ class Animated {
   }
 
   T at(float t) const { return source_->at(t); }
+  // True for the constant form: the same value at every t.
+  bool still() const { return source_->still(); }
 
  private:
   struct Source {
     virtual ~Source() = default;
     virtual T at(float t) const = 0;
+    virtual bool still() const { return false; }
   };
   struct Constant final : Source {
     explicit Constant(T v) : value(std::move(v)) {}
     T at(float) const override { return value; }
+    bool still() const override { return true; }
     T value;
   };
   template <class F>

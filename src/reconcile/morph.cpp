@@ -77,24 +77,94 @@ core::geometry::Path shown_in(core::geometry::Path geometry, bool first_half) {
   return geometry;
 }
 
-// A matched glyph: whole, from its place at the earlier end to its place at the later one.
-core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side& after, std::size_t j,
-                                   const ItemAnimation& item) {
+// A matched glyph's flight: its box's top left corner along the item's route, and the box's
+// size at both ends.
+struct Flight {
+  Animated<Vec2> route;
+  Vec2 extent0, extent1;
+  float arc = 0;  // how far it bows off the route halfway: up when negative
+
+  core::Box box(float t) const {
+    const Vec2 p = route.at(t), e = core::lerp(extent0, extent1, t);
+    return {p.x, p.y, p.x + e.x, p.y + e.y};
+  }
+};
+
+float mid_x(const core::Box& b) { return (b.min_x + b.max_x) * 0.5f; }
+
+// How far off the route a bow of height 1 is at t: 0 at both ends, 1 halfway.
+float bow(float t) { return 4.0f * t * (1.0f - t); }
+
+// Glyphs that swap sides on the way (a term carried across the equals sign past another)
+// would pass through each other: of each such pair the one setting off on the left bows up
+// and the other down, far enough to pass each other. Others keep their route.
+void part_crossings(std::vector<Flight>& flights) {
+  constexpr int samples = 32;
+  std::vector<float> lift(flights.size(), 0.0f), vote(flights.size(), 0.0f);
+  for (std::size_t p = 0; p < flights.size(); ++p) {
+    for (std::size_t q = p + 1; q < flights.size(); ++q) {
+      const Flight &f = flights[p], &g = flights[q];
+      const float before = mid_x(f.box(0)) - mid_x(g.box(0)), after = mid_x(f.box(1)) - mid_x(g.box(1));
+      if (!(before * after < 0)) continue;
+      // Wherever on the way they overlap across, each bows half the height that parts them
+      // there; near the ends of the flight a bow is low, so it is not asked to do it all.
+      const bool f_over = before < 0;
+      float height = 0;
+      for (int k = 1; k < samples; ++k) {
+        const float t = static_cast<float>(k) / samples;
+        const core::Box a = f.box(t), c = g.box(t);
+        if (a.max_x <= c.min_x || c.max_x <= a.min_x) continue;
+        const core::Box &upper = f_over ? a : c, &lower = f_over ? c : a;
+        const float gap = 0.15f * std::fmax(a.max_y - a.min_y, c.max_y - c.min_y);
+        const float need = upper.max_y - lower.min_y + gap;
+        if (need > 0) height = std::fmax(height, need / (2.0f * std::fmax(bow(t), 0.5f)));
+      }
+      if (!(height > 0)) continue;
+      lift[p] = std::fmax(lift[p], height);
+      lift[q] = std::fmax(lift[q], height);
+      vote[p] += f_over ? -height : height;
+      vote[q] += f_over ? height : -height;
+    }
+  }
+  for (std::size_t i = 0; i < flights.size(); ++i) {
+    if (vote[i] != 0) flights[i].arc = std::copysign(lift[i], vote[i]);
+  }
+}
+
+// The route bowed by the flight's arc; both ends stay where they are.
+Animated<Vec2> bowed(Animated<Vec2> route, float arc) {
+  if (arc == 0) return route;
+  return Animated<Vec2>::from_fn([route = std::move(route), arc](float t) {
+    const Vec2 p = route.at(t);
+    return t > 0.0f && t < 1.0f ? Vec2{p.x, p.y + arc * bow(t)} : p;
+  });
+}
+
+core::Result<Flight> flight(const Side& before, std::size_t i, const Side& after, std::size_t j,
+                            const ItemAnimation& item) {
   const Vec2 a = before.corner(i), b = after.corner(j);
-  const Vec2 start{before.shape.x + a.x, before.shape.y + a.y};
-  const Vec2 end{after.shape.x + b.x, after.shape.y + b.y};
-  auto route = item.route(start, end);
+  auto route = item.route({before.shape.x + a.x, before.shape.y + a.y}, {after.shape.x + b.x, after.shape.y + b.y});
   if (!route) return std::unexpected(std::move(route.error()));
+  const core::Box box = core::bounding_box(before.outlines.paths[i]).value_or(core::Box{0, 0, 0, 0});
+  const Vec2 extent{box.max_x - box.min_x, box.max_y - box.min_y};
+  const float s0 = before.shape.size, s1 = after.shape.size;
+  return Flight{std::move(*route), {extent.x * s0, extent.y * s0}, {extent.x * s1, extent.y * s1}};
+}
+
+// A matched glyph: whole, from its place at the earlier end to its place at the later one.
+Primitive travelling(const Side& before, std::size_t i, const Side& after, std::size_t j, Flight flight,
+                     const ItemAnimation& item) {
   core::geometry::Path path;
   Animated<Vec2> pos;
   if (before.shape.size == after.shape.size) {
     // The outline, from its corner, rides the route in whole units while in flight: moved
     // by whole pixels it comes back at the same sub-pixel place, and the renderer keeps its
     // coverage instead of filling it afresh in every frame. It sets off and lands exactly.
+    const Vec2 a = before.corner(i);
     core::Path shape = (*before.sized)[i].at(0.0f);
     map_points(shape, [a](Vec2 p) { return Vec2{p.x - a.x, p.y - a.y}; });
     path = core::geometry::still(std::move(shape));
-    pos = Animated<Vec2>::from_fn([route = std::move(*route)](float t) {
+    pos = Animated<Vec2>::from_fn([route = bowed(std::move(flight.route), flight.arc)](float t) {
       const Vec2 p = route.at(t);
       return t > 0.0f && t < 1.0f ? Vec2{std::round(p.x), std::round(p.y)} : p;
     });
@@ -104,7 +174,7 @@ core::Result<Primitive> travelling(const Side& before, std::size_t i, const Side
     if (box) map_points(unit, [box](Vec2 p) { return Vec2{p.x - box->min_x, p.y - box->min_y}; });
     path.path = Animated<core::Path>::from_fn([unit = std::move(unit), s0 = before.shape.size, s1 = after.shape.size](
                                              float t) { return scaled(unit, core::lerp(s0, s1, t)); });
-    pos = std::move(*route);
+    pos = bowed(std::move(flight.route), flight.arc);
   }
   const auto ink0 = before.ink(i), ink1 = after.ink(j);
   Animated<core::Style> paint = item.style;
@@ -166,10 +236,16 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
                           faded(item.opacity, new_side.shown(j), false)));
     }
   }
+  std::vector<Flight> flights;
+  flights.reserve(pairs.size());
   for (const auto& [i, j] : pairs) {
-    auto moving = travelling(old_side, i, new_side, j, item);
-    if (!moving) return std::unexpected(std::move(moving.error()));
-    out.push_back(std::move(*moving));
+    auto route = flight(old_side, i, new_side, j, item);
+    if (!route) return std::unexpected(std::move(route.error()));
+    flights.push_back(std::move(*route));
+  }
+  part_crossings(flights);
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    out.push_back(travelling(old_side, pairs[k].first, new_side, pairs[k].second, std::move(flights[k]), item));
   }
   return out;
 }

@@ -11,6 +11,7 @@ namespace {
 
 template <class T>
 void retime(core::Animated<T>& value, const core::Span& span) {
+  if (value.still()) return;  // the same in any window: not worth a call per frame
   value = core::Animated<T>::from_fn(
       [inner = std::move(value), span](float t) { return inner.at(progress_within(span, t)); });
 }

@@ -165,6 +165,54 @@ TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
   EXPECT_EQ(plain->size(), old_glyphs.size());
 }
 
+bool overlap(const core::Box& a, const core::Box& b) {
+  return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
+}
+
+TEST(Morph, GlyphsThatSwapSidesBowApartAndLandExactly) {
+  auto from = testing::shape("formula", "f", 100, 200);
+  from.text = "a^2 + b^2 = c^2";
+  from.size = 3;
+  from.r = 1;
+  auto to = from;
+  to.text = "a^2 = c^2 - b^2";
+  to.morph = core::Morph{};
+  const auto built = primitives(from, to, {});
+  ASSERT_TRUE(built) << built.error();
+  const auto& old_glyphs = glyphs_of(from.text);
+  const auto& new_glyphs = glyphs_of(to.text);
+  const GlyphPairs pairs = match_glyphs(old_glyphs, new_glyphs, {});
+  ASSERT_GE(built->size(), pairs.size());
+  const std::size_t first = built->size() - pairs.size();  // the travelling glyphs come last
+  const auto mid_x = [](const core::Box& b) { return b.min_x + b.max_x; };
+  int crossing = 0;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const core::Primitive& glyph = (*built)[first + k];
+    expect_near(drawn_box(glyph, 0), placed(from, old_glyphs[pairs[k].first]));
+    expect_near(drawn_box(glyph, 1), placed(to, new_glyphs[pairs[k].second]));
+    for (std::size_t l = k + 1; l < pairs.size(); ++l) {
+      const core::Primitive& other = (*built)[first + l];
+      const bool swaps = (mid_x(drawn_box(glyph, 0)) < mid_x(drawn_box(other, 0))) !=
+                         (mid_x(drawn_box(glyph, 1)) < mid_x(drawn_box(other, 1)));
+      if (!swaps) continue;
+      ++crossing;
+      for (const float t : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}) {
+        EXPECT_FALSE(overlap(drawn_box(glyph, t), drawn_box(other, t))) << "glyphs " << k << " and " << l << " at " << t;
+      }
+    }
+  }
+  EXPECT_GE(crossing, 4);  // b and 2 pass c and 2, at least
+
+  // Glyphs that keep their order keep the straight route: "a" stays put (to the whole unit
+  // that glyphs ride in while in flight).
+  const std::size_t a = part_of(from.text, "a")[0];
+  const auto it = std::find_if(pairs.begin(), pairs.end(), [a](const auto& p) { return p.first == a; });
+  ASSERT_NE(it, pairs.end());
+  const core::Box still = drawn_box((*built)[first + (it - pairs.begin())], 0.5f), was = placed(from, old_glyphs[a]);
+  EXPECT_NEAR(still.min_x, was.min_x, 0.5f);
+  EXPECT_NEAR(still.min_y, was.min_y, 0.5f);
+}
+
 TEST(Morph, AnEnteringFormulaCanTakeGlyphsFromAnotherItem) {
   auto line = testing::shape("formula", "line1", 300, 100);
   line.text = "x^2 + 2x";
