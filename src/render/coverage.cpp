@@ -100,18 +100,29 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
     cairo_restore(cr);
     return;
   }
+  // Written here past cairo, the pixels keep within cr's clip as cairo's would: a rectangle of
+  // whole pixels when there is one.
+  double cx0, cy0, cx1, cy1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_restore(cr);
+  const int left = std::max(box.x, static_cast<int>(cx0)) - box.x;
+  const int right = std::min(box.x + box.width, static_cast<int>(cx1)) - box.x;
+  const int top = std::max(box.y, static_cast<int>(cy0)) - box.y;
+  const int bottom = std::min(box.y + box.height, static_cast<int>(cy1)) - box.y;
   cairo_surface_t* frame = cairo_get_target(cr);
   cairo_surface_flush(frame);
   unsigned char* data = cairo_image_surface_get_data(frame);
   const int frame_stride = cairo_image_surface_get_stride(frame);
-  for (int row = 0; row < box.height; ++row) {
+  for (int row = top; row < bottom; ++row) {
     const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(row) * stride;
     auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(box.y + row) * frame_stride) +
                   box.x;
     // Coverage is mostly clear around a thin curve: eight clear bytes are passed over at once.
-    for (int col = 0; col < box.width;) {
+    for (int col = left; col < right;) {
       std::uint64_t eight = 1;
-      if (col + 8 <= box.width) std::memcpy(&eight, cover + col, sizeof eight);
+      if (col + 8 <= right) std::memcpy(&eight, cover + col, sizeof eight);
       if (eight == 0) {
         col += 8;
         continue;

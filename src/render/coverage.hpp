@@ -29,7 +29,7 @@ bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint
                      int bottom);
 
 // Paints colour into cr's ARGB32 frame over box through coverage (its first row first, rows
-// stride apart), as stroking with that coverage does.
+// stride apart), as filling or stroking with that coverage does, within cr's clip.
 void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour);
 
 }  // namespace morvanta::render
