@@ -41,6 +41,18 @@ std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t under) 
   return plus(times(source, a), times(under, rest)) | plus(times(source >> 8, a), times(under >> 8, rest)) << 8;
 }
 
+// The first covered byte of cover[from, end), or end: clear bytes are passed over eight at a
+// time, as most are around a thin curve.
+int clear_from(const std::uint8_t* cover, int from, int end) {
+  for (; from + 8 <= end; from += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, cover + from, sizeof eight);
+    if (eight != 0) break;
+  }
+  while (from < end && cover[from] == 0) ++from;
+  return from;
+}
+
 }  // namespace
 
 std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float width) {
@@ -87,9 +99,37 @@ bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint
   return ok;
 }
 
-void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+void CoveredTiles::reset(int width, int height) {
+  width_ = width, height_ = height;
+  columns_ = (width + Damage::tile_width - 1) / Damage::tile_width;
+  rows_ = (height + Damage::tile_height - 1) / Damage::tile_height;
+  covered_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+}
+
+void CoveredTiles::scan(const std::uint8_t* coverage, int stride, PixelBox box, int top, int bottom) {
+  constexpr int tw = Damage::tile_width, th = Damage::tile_height;
+  const int box_right = std::min(box.x + box.width, width_), box_bottom = std::min(box.y + box.height, height_);
+  top = std::max(top, box.y), bottom = std::min(bottom, box_bottom);
+  for (int row = top / th; top < bottom && row * th < bottom; ++row) {
+    const int y0 = std::max(row * th, box.y), y1 = std::min((row + 1) * th, box_bottom);
+    for (int column = box.x / tw; column * tw < box_right; ++column) {
+      const int x0 = std::max(column * tw, box.x), x1 = std::min((column + 1) * tw, box_right);
+      bool any = false;
+      for (int y = y0; y < y1 && !any; ++y)
+        any = clear_from(coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x), 0, x1 - x0) <
+              x1 - x0;
+      covered_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] =
+          any;
+    }
+  }
+}
+
+void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour,
+                    const CoveredTiles& tiles, Damage& damage) {
   const std::uint32_t pixel = device_pixel(colour);
-  if (pixel >> 24 != 0xff) {
+  cairo_surface_t* frame = cairo_get_target(cr);
+  const bool opaque = pixel >> 24 == 0xff;
+  if (!opaque) {
     // Translucent strokes blend through pixman, as compositing through a mask does.
     const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
                                                               box.width, box.height, stride));
@@ -98,29 +138,27 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
     set_source(cr, colour);
     cairo_mask_surface(cr, mask.get(), box.x, box.y);
     cairo_restore(cr);
-    return;
+  } else {
+    cairo_surface_flush(frame);
   }
-  cairo_surface_t* frame = cairo_get_target(cr);
-  cairo_surface_flush(frame);
   unsigned char* data = cairo_image_surface_get_data(frame);
   const int frame_stride = cairo_image_surface_get_stride(frame);
-  for (int row = 0; row < box.height; ++row) {
-    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(row) * stride;
-    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(box.y + row) * frame_stride) +
-                  box.x;
-    // Coverage is mostly clear around a thin curve: eight clear bytes are passed over at once.
-    for (int col = 0; col < box.width;) {
-      std::uint64_t eight = 1;
-      if (col + 8 <= box.width) std::memcpy(&eight, cover + col, sizeof eight);
-      if (eight == 0) {
-        col += 8;
-        continue;
+  tiles.for_each_run([&](int y0, int y1, int x0, int x1) {
+    y0 = std::max(y0, box.y), y1 = std::min(y1, box.y + box.height);
+    x0 = std::max(x0, box.x), x1 = std::min(x1, box.x + box.width);
+    if (y0 >= y1 || x0 >= x1) return;
+    damage.mark_pixels(x0, y0, x1, y1);
+    if (!opaque) return;
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
+      auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
+      for (int col = clear_from(cover, 0, x1 - x0); col < x1 - x0; col = clear_from(cover, col + 1, x1 - x0)) {
+        const std::uint32_t a = cover[col];
+        words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
       }
-      if (const std::uint32_t a = cover[col]) words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
-      ++col;
     }
-  }
-  cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+  });
+  if (opaque) cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
 }
 
 }  // namespace morvanta::render

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/path.hpp"
+#include "render/coverage.hpp"
 #include "render/damage.hpp"
 
 namespace morvanta::render {
@@ -36,6 +37,7 @@ class PenStroke {
   std::vector<float> style_;  // frame size, matrix and width of path_
   core::Path path_;
   std::vector<std::uint8_t> coverage_;  // a frame of A8 holding path_'s stroke when drawn_
+  CoveredTiles tiles_;                  // of coverage_ when drawn_
   bool drawn_ = false;
   int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;  // where coverage_ may not be clear
   bool used_ = false;
