@@ -10,14 +10,14 @@
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else), the images it drew and the
-// outlines and strokes it keeps as coverage, and the stroke it is drawing on.
+// outlines and strokes it keeps as coverage, and the strokes it is drawing on.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
   ImageCache images;
   MaskCache masks;
   StrokeCache strokes;
-  PenStroke pen;
+  Pens pens;
 };
 
 }  // namespace morvanta::render

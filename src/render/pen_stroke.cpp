@@ -188,4 +188,25 @@ void PenStroke::start_frame() {
   }
 }
 
+bool Pens::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage) {
+  PenStroke* free = nullptr;
+  for (PenStroke& pen : pens_) {
+    if (pen.used()) continue;
+    if (pen.starts_like(path)) return pen.draw(cr, path, colour, width, damage);
+    // A pen another stroke drew with in the frame before is left for it to come back to.
+    if (!free && !pen.holds()) free = &pen;
+  }
+  return free && free->draw(cr, path, colour, width, damage);
+}
+
+void Pens::start_frame() {
+  for (PenStroke& pen : pens_) pen.start_frame();
+}
+
+std::size_t Pens::bytes() const {
+  std::size_t sum = 0;
+  for (const PenStroke& pen : pens_) sum += pen.bytes();
+  return sum;
+}
+
 }  // namespace morvanta::render

@@ -77,7 +77,7 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
 
 void draw(cairo_t* cr, const command::Path& path, Damage& damage, Canvas& canvas) {
   if (!visible(path.fill) && (canvas.strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage) ||
-                              canvas.pen.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
+                              canvas.pens.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
     return;
   render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
@@ -162,7 +162,7 @@ void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> command
   cairo_scale(cr, scale, scale);
   canvas.masks.start_frame();
   canvas.strokes.start_frame();
-  canvas.pen.start_frame();
+  canvas.pens.start_frame();
   for (std::size_t i = 0; i < commands.size();) {
     if (fills_only(commands[i])) {
       i = fill_run(cr, commands, i, damage, canvas.masks);
