@@ -11,7 +11,7 @@
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else) and the commands that drew
-// it, the images it drew and the outlines and strokes it keeps as coverage, and the stroke it
+// it, the images it drew and the outlines and strokes it keeps as coverage, and the strokes it
 // is drawing on.
 struct Canvas {
   Bitmap bitmap;
@@ -20,7 +20,7 @@ struct Canvas {
   ImageCache images;
   MaskCache masks;
   StrokeCache strokes;
-  PenStroke pen;
+  Pens pens;
 };
 
 }  // namespace morvanta::render

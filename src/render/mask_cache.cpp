@@ -146,7 +146,7 @@ void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color 
   }
   // Blended as filling blends: an opaque colour by cairo's own rounding, which compositing
   // through a mask does not share.
-  blend_coverage(cr, joint_.data(), stride, PixelBox{x0, y0, width, height}, colour);
+  blend_mask(cr, joint_.data(), stride, PixelBox{x0, y0, width, height}, colour);
 }
 
 }  // namespace morvanta::render

@@ -81,7 +81,7 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
 
 void draw(cairo_t* cr, const command::Path& path, Damage& damage, Canvas& canvas) {
   if (!visible(path.fill) && (canvas.strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage) ||
-                              canvas.pen.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
+                              canvas.pens.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
     return;
   render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
@@ -342,7 +342,7 @@ core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float wid
   size_bitmap(out, std::size_t{w} * h * 4);
   canvas.masks.start_frame();
   canvas.strokes.start_frame();
-  canvas.pen.start_frame();
+  canvas.pens.start_frame();
   bool clean = rects && redraw(commands, reaches, *rects, scale, canvas);
   if (!clean) {
     // A rectangle cairo failed in gets the whole frame, as it would have drawn it.
