@@ -1,12 +1,17 @@
 #pragma once
 // Animated<T>: a shared, immutable, thread-safe handle to a pure function of t.
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/value.hpp"
 
 namespace morvanta::core {
+
+template <class T>
+class ConstantBlock;
 
 template <class T>
 class Animated {
@@ -44,10 +49,48 @@ class Animated {
     F f;
   };
 
+  friend class ConstantBlock<T>;
+
   explicit Animated(std::shared_ptr<const Source> source) : source_(std::move(source)) {}
 
   std::shared_ptr<const Source> source_;
 };
+
+// Constants made together and owned together: a handle to any one of them keeps the whole
+// block, so one weak pointer tells whether anything still holds any of its values.
+template <class T>
+class ConstantBlock final : public std::enable_shared_from_this<ConstantBlock<T>> {
+  struct Private {};  // made only by make(), so that shared_from_this() always has an owner
+
+ public:
+  static std::shared_ptr<const ConstantBlock> make(std::vector<T> values) {
+    auto block = std::make_shared<ConstantBlock>(Private{});
+    block->values_.reserve(values.size());
+    for (T& value : values) block->values_.emplace_back(std::move(value));
+    return block;
+  }
+
+  explicit ConstantBlock(Private) {}
+
+  std::size_t size() const { return values_.size(); }
+
+  // The constant at `i`, sharing the block's ownership.
+  Animated<T> operator[](std::size_t i) const {
+    using Source = typename Animated<T>::Source;
+    return Animated<T>(std::shared_ptr<const Source>(this->shared_from_this(), &values_[i]));
+  }
+
+ private:
+  std::vector<typename Animated<T>::Constant> values_;
+};
+
+// The process's one constant of `value`: a default that every node starts with is made once,
+// not once per node.
+template <auto value>
+const Animated<std::remove_cvref_t<decltype(value)>>& shared_constant() {
+  static const Animated<std::remove_cvref_t<decltype(value)>> constant{value};
+  return constant;
+}
 
 // Value at t is lerp(from(t), to(t), t): the same t reads both ends and interpolates.
 // T is named explicitly (tween<float>(0, 10)); each end may be a constant or animated.

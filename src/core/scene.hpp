@@ -84,10 +84,10 @@ struct Image {
 using ConcreteGeometry = std::variant<concrete::Circle, concrete::Rect, concrete::Path, concrete::Text, concrete::Image>;
 
 struct Transform {
-  Animated<Vec2> pos{Vec2{0, 0}};
-  Animated<Vec2> scale{Vec2{1, 1}};
-  Animated<float> rotate{0.0f};   // degrees, clockwise on screen
-  Animated<float> opacity{1.0f};  // multiplies the style colours' alpha
+  Animated<Vec2> pos = shared_constant<Vec2{0, 0}>();
+  Animated<Vec2> scale = shared_constant<Vec2{1, 1}>();
+  Animated<float> rotate = shared_constant<0.0f>();   // degrees, clockwise on screen
+  Animated<float> opacity = shared_constant<1.0f>();  // multiplies the style colours' alpha
   Pivot pivot = Pivot::Center;
 };
 
@@ -129,7 +129,7 @@ struct Primitive final : Transformable {
   Transform transform;
   // The animated style (named apart from the builder operation style()); a new primitive
   // is filled white with no outline.
-  Animated<Style> paint{Style{}};
+  Animated<Style> paint = shared_constant<Style{}>();
 };
 
 struct PathNode {

@@ -1,10 +1,7 @@
 #include "reconcile/formula.hpp"
 
-#include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -121,29 +118,10 @@ core::Result<std::vector<FormulaPart>> formula_parts(std::string_view latex, std
 
 std::shared_ptr<const SizedGlyphs> sized_glyphs(std::string_view latex, const FormulaOutlines& outlines,
                                                 float size) {
-  // Held weakly: an entry lives while a transition draws it, so sizes that a camera passes
-  // through once are not kept for the rest of the process.
-  static std::mutex mutex;
-  static std::unordered_map<std::string, std::weak_ptr<const SizedGlyphs>> held;
-  static std::size_t swept_at = 64;
-  std::string key(latex);
-  key.append(reinterpret_cast<const char*>(&size), sizeof size);
-  {
-    const std::lock_guard lock(mutex);
-    if (const auto it = held.find(key); it != held.end()) {
-      if (auto live = it->second.lock()) return live;
-    }
-  }
-  auto glyphs = std::make_shared<SizedGlyphs>();
-  glyphs->reserve(outlines.paths.size());
-  for (const core::Path& path : outlines.paths) glyphs->emplace_back(scaled(path, size));
-  const std::lock_guard lock(mutex);
-  held.insert_or_assign(std::move(key), glyphs);
-  if (held.size() >= 2 * swept_at) {
-    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
-    swept_at = std::max<std::size_t>(64, held.size());
-  }
-  return glyphs;
+  // A LaTeX text typesets to the same outlines for the whole process: it names them.
+  static SizedOutlineCache cache;
+  return cache.get(latex, size, outlines.paths.size(),
+                   [&outlines](std::size_t i) -> const core::Path& { return outlines.paths[i]; });
 }
 
 }  // namespace morvanta::reconcile

@@ -8,6 +8,7 @@
 #include "core/animated.hpp"
 #include "core/path.hpp"
 #include "core/value.hpp"
+#include "reconcile/sized_outlines.hpp"
 
 namespace morvanta::reconcile {
 
@@ -45,10 +46,9 @@ struct FormulaPart {
 // to bottom); none when it is not there. Fails when either does not typeset.
 core::Result<std::vector<FormulaPart>> formula_parts(std::string_view latex, std::string_view part);
 
-// The outlines times `size`, each a constant animated path. Every transition drawing the
-// same formula at the same size while another still holds them gets the same ones, so a long
-// video keeps one copy of each formula's outlines per size, not one per event.
-using SizedGlyphs = std::vector<core::Animated<core::Path>>;
+// The formula's glyphs times `size`, shared with every transition drawing the same formula
+// at the same size while another still holds them.
+using SizedGlyphs = SizedOutlines;
 std::shared_ptr<const SizedGlyphs> sized_glyphs(std::string_view latex, const FormulaOutlines& outlines,
                                                 float size);
 

@@ -6,7 +6,6 @@
 #include "glyph/measure.hpp"
 #include "reconcile/geometry.hpp"
 #include "reconcile/morph.hpp"
-#include "reconcile/outline_points.hpp"
 #include "reconcile/paint.hpp"
 #include "reconcile/reveal.hpp"
 
@@ -120,13 +119,14 @@ Primitives media_primitives(const kind::Svg& svg, const core::Shape& from, const
     if (!parsed) return std::unexpected(parsed.error());
     colour = *parsed;
   }
+  const auto sized = sized_svg_art(from.text, from.faithful, art, k);
   std::vector<RevealItem> items;
   items.reserve(art.paths.size());
   for (std::size_t i = 0; i < art.paths.size(); ++i) {
-    const auto& [outline, own] = art.paths[i];
+    const auto& own = art.paths[i].second;
     std::optional<std::size_t> rank;
     if (!art.ranks.empty()) rank = art.ranks[i];
-    items.push_back({scaled(outline, k), own_colours && own ? own_paint(*own) : item.style, rank});
+    items.push_back({(*sized)[i], own_colours && own ? own_paint(*own) : item.style, rank});
   }
   const Reveal amounts = reveal_of(from, to, items.size(), std::fmax(from.size, to.size));
   std::vector<Primitive> out = reveal(std::move(items), amounts, colour, item);

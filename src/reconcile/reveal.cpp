@@ -137,33 +137,38 @@ std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, f
   const bool draw = width > 0;
   out.reserve(draw ? 2 * items.size() : items.size());
   const Animated<core::Style> trace_style(core::Style{transparent, colour, width});
-  const Animated<core::Path> no_trace{core::Path{}};
   for (std::size_t i = 0; i < items.size(); ++i) {
     RevealItem& item = items[i];
     const Progress p{r0, r1, o0, o1, static_cast<float>(item.rank.value_or(i))};
+    // Progress moves one way between the two ends, so the ends tell whether a primitive shows
+    // at all during the event. One that never shows is left out: a long video keeps every
+    // event's primitives, and most outlines stay hidden or whole through most events.
+    const float start = p.at(0.0f), end = p.at(1.0f);
     if (!draw) {
+      if (start <= 0.0f && end <= 0.0f) continue;
       out.push_back(placed(std::move(item.path), item.style, position,
                            Animated<float>::from_fn([p](float t) { return p.at(t) * p.opacity(t); })));
       continue;
     }
-    // Progress moves one way between the two ends. A trace not begun at either end, or done
-    // at both (then faded out), shows nothing all through: it is not even flattened, which
-    // keeps the many outlines that stay hidden or whole through an event cheap.
-    const float start = p.at(0.0f), end = p.at(1.0f);
-    Animated<core::Path> trace_path = no_trace;
-    if (!((start <= 0.0f && end <= 0.0f) || (start >= 1.0f && end >= 1.0f))) {
-      // Flattened once here; every frame only walks the points.
-      auto trace = std::make_shared<const Trace>(flatten(item.path.at(0.0f)));
-      // A finished trace has faded out (its opacity below is 0): it is not walked again.
-      trace_path = Animated<core::Path>::from_fn([trace, p](float t) {
-        const float progress = p.at(t);
-        return leading_part(*trace, progress >= 1.0f ? 0.0f : progress * trace->length());
-      });
+    // The trace is not begun at either end, or done at both (then faded out); the fill shows
+    // only over the last 35 % of the run.
+    const bool traced = !((start <= 0.0f && end <= 0.0f) || (start >= 1.0f && end >= 1.0f));
+    const bool filled = !(start <= 0.65f && end <= 0.65f);
+    if (!traced && !filled) continue;
+    // Flattened once here; every frame only walks the points.
+    std::shared_ptr<const Trace> trace;
+    if (traced) trace = std::make_shared<const Trace>(flatten(item.path.at(0.0f)));
+    if (filled) {
+      out.push_back(placed(std::move(item.path), item.style, position, Animated<float>::from_fn([p](float t) {
+                             return clamp01((p.at(t) - 0.65f) / 0.35f) * p.opacity(t);
+                           })));
     }
-    out.push_back(placed(std::move(item.path), item.style, position, Animated<float>::from_fn([p](float t) {
-                           return clamp01((p.at(t) - 0.65f) / 0.35f) * p.opacity(t);
-                         })));
-    core::Primitive stroke(core::geometry::Path{std::move(trace_path)});
+    if (!traced) continue;
+    // A finished trace has faded out (its opacity below is 0): it is not walked again.
+    core::Primitive stroke(core::geometry::Path{Animated<core::Path>::from_fn([trace, p](float t) {
+      const float progress = p.at(t);
+      return leading_part(*trace, progress >= 1.0f ? 0.0f : progress * trace->length());
+    })});
     stroke.pos(position).style(trace_style).opacity(Animated<float>::from_fn([p](float t) {
       return clamp01((1.0f - p.at(t)) / 0.35f) * p.opacity(t);
     }));

@@ -21,7 +21,8 @@ struct RevealItem {
 // Reveal amounts r0 -> r1 over the transition (eased): the item of rank i shows over the
 // amounts i to i + 4. Opacity runs linearly from o0 to o1. With width <= 0 each item fades in (one
 // primitive each); otherwise each is traced with a `width` wide line in `colour` that hands
-// over to the fill during the last 35 % of its run (fill, then trace).
+// over to the fill during the last 35 % of its run (fill, then trace). A primitive that would
+// show nothing all through the transition (a fill or trace not begun, a trace done) is left out.
 std::vector<core::Primitive> revealed(std::vector<RevealItem> items, float r0, float r1, float o0, float o1,
                                       float width, core::Color colour, const core::Animated<core::Vec2>& position);
 

@@ -126,6 +126,11 @@ MediaCache<SvgArt>& faithful_drawings() {
   return cache;
 }
 
+SizedOutlineCache& sized(bool faithful) {
+  static SizedOutlineCache caches[2];
+  return caches[faithful ? 1 : 0];
+}
+
 }  // namespace
 
 core::Result<std::shared_ptr<const SvgArt>> svg_art(std::string_view path) { return drawings().get(path, import); }
@@ -134,9 +139,16 @@ core::Result<std::shared_ptr<const SvgArt>> faithful_svg_art(std::string_view pa
   return faithful_drawings().get(path, import_faithfully);
 }
 
+std::shared_ptr<const SizedOutlines> sized_svg_art(std::string_view path, bool faithful, const SvgArt& art, float k) {
+  return sized(faithful).get(path, k, art.paths.size(),
+                             [&art](std::size_t i) -> const core::Path& { return art.paths[i].first; });
+}
+
 void forget_svg_art(std::string_view path) {
   drawings().forget(path);
   faithful_drawings().forget(path);
+  sized(false).forget(path);
+  sized(true).forget(path);
 }
 
 }  // namespace morvanta::reconcile

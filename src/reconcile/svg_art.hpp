@@ -9,6 +9,7 @@
 
 #include "core/path.hpp"
 #include "core/value.hpp"
+#include "reconcile/sized_outlines.hpp"
 
 namespace morvanta::reconcile {
 
@@ -42,6 +43,10 @@ core::Result<std::shared_ptr<const SvgArt>> svg_art(std::string_view path);
 // The same drawing as it looks in other viewers (its own cache): fills and stroke bands each
 // in their paint, labels drawn as outlines of the carried fonts, in paint order.
 core::Result<std::shared_ptr<const SvgArt>> faithful_svg_art(std::string_view path);
+
+// The drawing's outlines times `k`, shared with every transition drawing the same import of
+// the file at the same scale while another still holds them. `art` is what `path` imported to.
+std::shared_ptr<const SizedOutlines> sized_svg_art(std::string_view path, bool faithful, const SvgArt& art, float k);
 
 // Forgets both imports of the file, so that its next use reads it again.
 void forget_svg_art(std::string_view path);

@@ -108,6 +108,8 @@ core::Result<core::Scene> build_segment_items(const SceneItems& previous, const 
     if (!built) return std::unexpected(std::move(built.error()));
     for (core::Primitive& primitive : *built) scene.nodes.emplace_back(std::move(primitive));
   }
+  // A long video holds every event's scene at once: none keeps room it does not use.
+  scene.nodes.shrink_to_fit();
   return scene;
 }
 

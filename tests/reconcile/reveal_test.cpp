@@ -94,6 +94,38 @@ TEST(Revealed, FadeModeShowsItemsInOrder) {
   EXPECT_EQ(std::get<core::concrete::Path>(at(out[1], 0).geometry).path, two_strokes());
 }
 
+// A long video holds every event's primitives: those that show nothing all through are left out.
+TEST(Revealed, LeavesOutPrimitivesThatShowNothingThroughTheTransition) {
+  struct Case {
+    float r0, r1, width;
+    std::size_t primitives;
+  };
+  // One outline, whole once the amount reaches 4; fills show past 0.65 of the run (amount 2.6).
+  const Case cases[] = {
+      {0, 0, 2, 0},  // not begun at either end
+      {5, 5, 2, 1},  // whole at both ends: the fill alone
+      {0, 5, 2, 2},  // traced, then filled
+      {0, 2, 2, 1},  // traced halfway, the fill not begun: the trace alone
+      {5, 0, 2, 2},  // unrevealed: the same two backwards
+      {0, 0, 0, 0},  // fading: not begun
+      {0, 1, 0, 1},
+  };
+  const core::Style red{{1, 0, 0, 1}, {1, 1, 1, 1}, 0};
+  for (const Case& c : cases) {
+    const auto out = revealed({{two_strokes(), red, std::nullopt}}, c.r0, c.r1, 1, 1, c.width, {0, 0, 1, 1}, Vec2{});
+    EXPECT_EQ(out.size(), c.primitives) << c.r0 << " -> " << c.r1 << ", width " << c.width;
+  }
+  // The fill left alone is the whole outline all through.
+  const auto whole = revealed({{two_strokes(), red, std::nullopt}}, 5, 5, 1, 1, 2, {0, 0, 1, 1}, Vec2{});
+  EXPECT_EQ(at(whole[0], 0.3f).opacity, 1);
+  EXPECT_EQ(std::get<core::concrete::Path>(at(whole[0], 0.3f).geometry).path, two_strokes());
+  // Halfway traced: the trace, drawn 2 / 4 of its 24 long.
+  const auto half = revealed({{two_strokes(), red, std::nullopt}}, 0, 2, 1, 1, 2, {0, 0, 1, 1}, Vec2{});
+  EXPECT_EQ(at(half[0], 1).style.stroke_width, 2);
+  EXPECT_EQ(std::get<core::concrete::Path>(at(half[0], 1).geometry).path.segments.back(),
+            (core::Segment{Line{{10, 0}, {10, 2}}}));
+}
+
 TEST(Revealed, DrawModeTracesThenHandsOverToTheFill) {
   const core::Style red{{1, 0, 0, 1}, {1, 1, 1, 1}, 0};
   const core::Color ink{0, 0, 1, 1};
