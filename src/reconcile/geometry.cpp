@@ -17,6 +17,9 @@ using core::Path;
 namespace geom = core::geometry;
 
 Geometry path_tween(Path from, Path to) {
+  // An outline that holds still is built once rather than in every frame: a path tweened with
+  // itself is its cubic form at every t.
+  if (from == to) return geom::Path{Animated<Path>(core::lerp(std::move(from), to, 0))};
   return geom::Path{core::tween<Path>(Animated<Path>(std::move(from)), Animated<Path>(std::move(to)))};
 }
 

@@ -41,6 +41,57 @@ std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t under) 
   return plus(times(source, a), times(under, rest)) | plus(times(source >> 8, a), times(under >> 8, rest)) << 8;
 }
 
+// The first covered byte of cover[from, end), or end: clear bytes are passed over eight at a
+// time, as most are around a thin curve.
+int clear_from(const std::uint8_t* cover, int from, int end) {
+  for (; from + 8 <= end; from += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, cover + from, sizeof eight);
+    if (eight != 0) break;
+  }
+  while (from < end && cover[from] == 0) ++from;
+  return from;
+}
+
+// Blends the opaque device pixel into the frame by coverage over [x0, x1) × [y0, y1), within
+// box, whose coverage starts at pixel (box.x, box.y) with rows stride apart.
+void blend_opaque(unsigned char* data, int frame_stride, const std::uint8_t* coverage, int stride, PixelBox box,
+                  std::uint32_t pixel, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
+    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
+    for (int col = clear_from(cover, 0, x1 - x0); col < x1 - x0; col = clear_from(cover, col + 1, x1 - x0)) {
+      const std::uint32_t a = cover[col];
+      words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
+    }
+  }
+}
+
+// The device pixels cr's clip lets through, within box: written past cairo, the pixels keep
+// within the clip as cairo's would (a rectangle of whole pixels when there is one).
+PixelBox within_clip(cairo_t* cr, PixelBox box) {
+  double cx0, cy0, cx1, cy1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_restore(cr);
+  const int x0 = std::max(box.x, static_cast<int>(std::ceil(cx0))), y0 = std::max(box.y, static_cast<int>(std::ceil(cy0)));
+  const int x1 = std::min(box.x + box.width, static_cast<int>(std::floor(cx1)));
+  const int y1 = std::min(box.y + box.height, static_cast<int>(std::floor(cy1)));
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// Paints colour through coverage over box with pixman, as compositing through a mask does.
+void mask_through(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+  const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
+                                                            box.width, box.height, stride));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  set_source(cr, colour);
+  cairo_mask_surface(cr, mask.get(), box.x, box.y);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float width) {
@@ -87,40 +138,67 @@ bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint
   return ok;
 }
 
-void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+void CoveredTiles::reset(int width, int height) {
+  width_ = width, height_ = height;
+  columns_ = (width + Damage::tile_width - 1) / Damage::tile_width;
+  rows_ = (height + Damage::tile_height - 1) / Damage::tile_height;
+  covered_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+}
+
+void CoveredTiles::scan(const std::uint8_t* coverage, int stride, PixelBox box, int top, int bottom) {
+  constexpr int tw = Damage::tile_width, th = Damage::tile_height;
+  const int box_right = std::min(box.x + box.width, width_), box_bottom = std::min(box.y + box.height, height_);
+  top = std::max(top, box.y), bottom = std::min(bottom, box_bottom);
+  for (int row = top / th; top < bottom && row * th < bottom; ++row) {
+    const int y0 = std::max(row * th, box.y), y1 = std::min((row + 1) * th, box_bottom);
+    for (int column = box.x / tw; column * tw < box_right; ++column) {
+      const int x0 = std::max(column * tw, box.x), x1 = std::min((column + 1) * tw, box_right);
+      bool any = false;
+      for (int y = y0; y < y1 && !any; ++y)
+        any = clear_from(coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x), 0, x1 - x0) <
+              x1 - x0;
+      covered_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] =
+          any;
+    }
+  }
+}
+
+void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour,
+                    const CoveredTiles& tiles, Damage& damage) {
+  const std::uint32_t pixel = device_pixel(colour);
+  cairo_surface_t* frame = cairo_get_target(cr);
+  const bool opaque = pixel >> 24 == 0xff;
+  if (!opaque) {
+    // Translucent strokes blend through pixman, as compositing through a mask does.
+    mask_through(cr, coverage, stride, box, colour);
+  } else {
+    cairo_surface_flush(frame);
+  }
+  unsigned char* data = cairo_image_surface_get_data(frame);
+  const int frame_stride = cairo_image_surface_get_stride(frame);
+  const PixelBox clipped = within_clip(cr, box);
+  tiles.for_each_run([&](int y0, int y1, int x0, int x1) {
+    y0 = std::max(y0, clipped.y), y1 = std::min(y1, clipped.y + clipped.height);
+    x0 = std::max(x0, clipped.x), x1 = std::min(x1, clipped.x + clipped.width);
+    if (y0 >= y1 || x0 >= x1) return;
+    damage.mark_pixels(x0, y0, x1, y1);
+    if (opaque) blend_opaque(data, frame_stride, coverage, stride, box, pixel, x0, y0, x1, y1);
+  });
+  if (opaque) cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+}
+
+void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
   const std::uint32_t pixel = device_pixel(colour);
   if (pixel >> 24 != 0xff) {
-    // Translucent strokes blend through pixman, as compositing through a mask does.
-    const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
-                                                              box.width, box.height, stride));
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    set_source(cr, colour);
-    cairo_mask_surface(cr, mask.get(), box.x, box.y);
-    cairo_restore(cr);
+    mask_through(cr, coverage, stride, box, colour);
     return;
   }
   cairo_surface_t* frame = cairo_get_target(cr);
   cairo_surface_flush(frame);
-  unsigned char* data = cairo_image_surface_get_data(frame);
-  const int frame_stride = cairo_image_surface_get_stride(frame);
-  for (int row = 0; row < box.height; ++row) {
-    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(row) * stride;
-    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(box.y + row) * frame_stride) +
-                  box.x;
-    // Coverage is mostly clear around a thin curve: eight clear bytes are passed over at once.
-    for (int col = 0; col < box.width;) {
-      std::uint64_t eight = 1;
-      if (col + 8 <= box.width) std::memcpy(&eight, cover + col, sizeof eight);
-      if (eight == 0) {
-        col += 8;
-        continue;
-      }
-      if (const std::uint32_t a = cover[col]) words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
-      ++col;
-    }
-  }
-  cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+  const PixelBox clipped = within_clip(cr, box);
+  blend_opaque(cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame), coverage, stride, box,
+               pixel, clipped.x, clipped.y, clipped.x + clipped.width, clipped.y + clipped.height);
+  cairo_surface_mark_dirty_rectangle(frame, clipped.x, clipped.y, clipped.width, clipped.height);
 }
 
 }  // namespace morvanta::render

@@ -5,10 +5,14 @@
 // frame gets the bytes that stroking it would have given.
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/path.hpp"
+#include "render/damage.hpp"
 
 namespace morvanta::render {
 
@@ -28,8 +32,49 @@ std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float 
 bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride, int top,
                      int bottom);
 
+// The tiles of a frame (Damage's) in which kept coverage has any pixel covered: a thin curve
+// crosses a few of the tiles of its box, and only those are blended, converted and cleared.
+class CoveredTiles {
+ public:
+  // None covered, on a frame of width × height pixels.
+  void reset(int width, int height);
+  // Looks again at the tile rows meeting rows [top, bottom) of box, whose coverage starts at
+  // coverage (pixel (box.x, box.y)) with rows stride apart; tiles outside box are left as they are.
+  void scan(const std::uint8_t* coverage, int stride, PixelBox box, int top, int bottom);
+  // Calls f(y0, y1, x0, x1) for every run of covered tiles in a tile row, in pixels within the frame.
+  template <class F>
+  void for_each_run(F&& f) const;
+
+ private:
+  int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<std::uint8_t> covered_;  // rows_ × columns_, 1 where covered
+};
+
 // Paints colour into cr's ARGB32 frame over box through coverage (its first row first, rows
-// stride apart), as stroking with that coverage does.
-void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour);
+// stride apart), as stroking with that coverage does, within cr's clip, and marks in damage the
+// covered tiles; tiles tells which those are.
+void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour,
+                    const CoveredTiles& tiles, Damage& damage);
+
+// Paints colour into cr's ARGB32 frame through an A8 mask over box (rows stride apart), as
+// filling with that coverage does, within cr's clip.
+void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour);
+
+template <class F>
+void CoveredTiles::for_each_run(F&& f) const {
+  constexpr int tw = Damage::tile_width, th = Damage::tile_height;
+  for (int row = 0; row < rows_; ++row) {
+    const std::uint8_t* covered = covered_.data() + static_cast<std::ptrdiff_t>(row) * columns_;
+    for (int c = 0; c < columns_;) {
+      if (!covered[c]) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < columns_ && covered[c]) ++c;
+      f(row * th, std::min(height_, (row + 1) * th), first * tw, std::min(width_, c * tw));
+    }
+  }
+}
 
 }  // namespace morvanta::render

@@ -29,12 +29,29 @@ void Damage::mark(double x0, double y0, double x1, double y1) {
   const double right = std::min(std::ceil(std::max(x0, x1)) + 1, static_cast<double>(width_));
   const double bottom = std::min(std::ceil(std::max(y0, y1)) + 1, static_cast<double>(height_));
   if (!(left < right && top < bottom)) return;  // wholly outside the frame
-  const auto c0 = static_cast<std::uint32_t>(left) / tile_width;
-  const auto c1 = (static_cast<std::uint32_t>(right) + tile_width - 1) / tile_width;
-  const auto r0 = static_cast<std::uint32_t>(top) / tile_height;
-  const auto r1 = (static_cast<std::uint32_t>(bottom) + tile_height - 1) / tile_height;
+  mark_pixels(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+}
+
+void Damage::mark_pixels(int x0, int y0, int x1, int y1) {
+  if (all_) return;
+  const auto clamp = [](int v, std::uint32_t most) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, most)); };
+  const std::uint32_t left = clamp(x0, width_), right = clamp(x1, width_);
+  const std::uint32_t top = clamp(y0, height_), bottom = clamp(y1, height_);
+  if (left >= right || top >= bottom) return;
+  const std::uint32_t c0 = left / tile_width, c1 = (right + tile_width - 1) / tile_width;
+  const std::uint32_t r0 = top / tile_height, r1 = (bottom + tile_height - 1) / tile_height;
   for (std::uint32_t r = r0; r < r1; ++r)
     std::fill(tiles_.begin() + std::size_t{r} * columns_ + c0, tiles_.begin() + std::size_t{r} * columns_ + c1, 1);
+}
+
+void Damage::clear_within(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+  if (all_) return;
+  // Tiles at the frame's right and bottom edges end there.
+  const auto last_column = [&](std::uint32_t c) { return std::min(width_, (c + 1) * tile_width); };
+  const auto last_row = [&](std::uint32_t r) { return std::min(height_, (r + 1) * tile_height); };
+  const std::uint32_t c0 = (x0 + tile_width - 1) / tile_width, r0 = (y0 + tile_height - 1) / tile_height;
+  for (std::uint32_t r = r0; r < rows_ && last_row(r) <= y1; ++r)
+    for (std::uint32_t c = c0; c < columns_ && last_column(c) <= x1; ++c) tiles_[std::size_t{r} * columns_ + c] = 0;
 }
 
 void Damage::mark_path(cairo_t* cr, double stroke_width) {

@@ -18,9 +18,14 @@ class Damage {
   // Nothing touched yet, on a frame of this many pixels.
   void reset(std::uint32_t width, std::uint32_t height);
   void mark_all() { all_ = true; }
+  // Forgets the tiles wholly inside the device pixels [x0, x1) × [y0, y1), cleared to black.
+  void clear_within(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1);
   // Marks the device pixels of a box, grown by a pixel of anti-aliasing on every side. A box
   // that is not finite or lies far outside marks everything, to stay on the safe side.
   void mark(double x0, double y0, double x1, double y1);
+  // Marks the pixels [x0, x1) × [y0, y1) within the frame as they are: for drawing that knows
+  // exactly which pixels it wrote.
+  void mark_pixels(int x0, int y0, int x1, int y1);
   // Marks what filling (and, with stroke_width > 0, stroking) cr's current path may touch:
   // its extents under cr's matrix, grown by the longest miter (twice the stroke width).
   void mark_path(cairo_t* cr, double stroke_width);

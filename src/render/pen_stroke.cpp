@@ -68,6 +68,52 @@ core::Path changed_lines(const core::Path& a, const core::Path& b, std::size_t f
   return changed;
 }
 
+// Where the pen stands after a segment of a path of lines and moves.
+core::Vec2 end_of(const core::Segment& segment) {
+  if (const auto* move = std::get_if<core::Move>(&segment)) return move->to;
+  const auto* line = std::get_if<core::Line>(&segment);
+  return line ? line->to : core::Vec2{};
+}
+
+// The segments of path (lines and moves) whose strokes may reach device rows [top, bottom),
+// with the lines they join on either side and those cairo folds into these: the stroke of that
+// much covers those rows as the whole path's does, and the rest of a long curve is not stroked.
+core::Path reaching(const cairo_matrix_t& m, const core::Path& path, float width, int top, int bottom) {
+  const std::vector<core::Segment>& segments = path.segments;
+  const std::size_t n = segments.size();
+  // A miter reaches twice the width from its corner, anti-aliasing a pixel further.
+  const double grow = 2.0 * width * (std::fabs(m.yx) + std::fabs(m.yy)) + 2;
+  const auto reaches = [&](std::size_t i) {
+    const auto* line = std::get_if<core::Line>(&segments[i]);
+    if (!line) return false;
+    const core::Vec2 a = i == 0 ? line->from : end_of(segments[i - 1]), b = line->to;
+    const double ya = m.yx * a.x + m.yy * a.y + m.y0, yb = m.yx * b.x + m.yy * b.y + m.y0;
+    if (!(std::fabs(ya) < far && std::fabs(yb) < far)) return true;
+    return std::min(ya, yb) - grow < bottom && std::max(ya, yb) + grow > top;
+  };
+  core::Path out;
+  std::size_t emitted = 0;  // segments before this are in out, or passed over
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!reaches(i)) continue;
+    std::size_t first = i, last = i;
+    while (last + 1 < n && reaches(last + 1)) ++last;
+    if (first > 0 && std::holds_alternative<core::Line>(segments[first - 1])) --first;
+    while (first > 0 && folds(m, segments[first - 1], segments[first])) --first;
+    if (last + 1 < n && std::holds_alternative<core::Line>(segments[last + 1])) ++last;
+    while (last + 1 < n && folds(m, segments[last], segments[last + 1])) ++last;
+    if (first > emitted) {
+      out.segments.push_back(core::Move{end_of(segments[first - 1])});
+    } else {
+      first = emitted;  // goes on from the run before
+    }
+    out.segments.insert(out.segments.end(), segments.begin() + static_cast<std::ptrdiff_t>(first),
+                        segments.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    emitted = last + 1;
+    i = last;
+  }
+  return out;
+}
+
 void clear_rows(std::vector<std::uint8_t>& coverage, int stride, int top, int bottom) {
   if (bottom > top)
     std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(top) * stride,
@@ -108,11 +154,15 @@ bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, fl
   if (!drawn_ || (band_bottom - band_top) * 8 > most_changed_rows_in_8 * reach->height) {
     if (drawn_) clear_rows(coverage_, stride, top_, bottom_);
     ok = stroke_coverage(cr, path, width, coverage_.data(), stride, 0, h);
+    tiles_.reset(w, h);
+    tiles_.scan(coverage_.data(), stride, {0, 0, w, h}, reach->y, reach->y + reach->height);
     top_ = reach->y, bottom_ = reach->y + reach->height;
     left_ = reach->x, right_ = reach->x + reach->width;
   } else if (band_bottom > band_top) {
     clear_rows(coverage_, stride, band_top, band_bottom);
-    ok = stroke_coverage(cr, path, width, coverage_.data(), stride, band_top, band_bottom);
+    ok = stroke_coverage(cr, reaching(m, path, width, band_top, band_bottom), width, coverage_.data(), stride,
+                         band_top, band_bottom);
+    tiles_.scan(coverage_.data(), stride, {0, 0, w, h}, band_top, band_bottom);
     top_ = std::min(top_, reach->y), bottom_ = std::max(bottom_, reach->y + reach->height);
     left_ = std::min(left_, reach->x), right_ = std::max(right_, reach->x + reach->width);
   }
@@ -125,8 +175,7 @@ bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, fl
   // From a whole word on, as pixman reads masks.
   const PixelBox box{left_ / 4 * 4, top_, right_ - left_ / 4 * 4, bottom_ - top_};
   blend_coverage(cr, coverage_.data() + static_cast<std::ptrdiff_t>(box.y) * stride + box.x, stride, box,
-                 usable(colour));
-  damage.mark(box.x, box.y, box.x + box.width, box.y + box.height);
+                 usable(colour), tiles_, damage);
   return true;
 }
 
@@ -137,6 +186,27 @@ void PenStroke::start_frame() {
     style_.clear();
     drawn_ = false;
   }
+}
+
+bool Pens::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage) {
+  PenStroke* free = nullptr;
+  for (PenStroke& pen : pens_) {
+    if (pen.used()) continue;
+    if (pen.starts_like(path)) return pen.draw(cr, path, colour, width, damage);
+    // A pen another stroke drew with in the frame before is left for it to come back to.
+    if (!free && !pen.holds()) free = &pen;
+  }
+  return free && free->draw(cr, path, colour, width, damage);
+}
+
+void Pens::start_frame() {
+  for (PenStroke& pen : pens_) pen.start_frame();
+}
+
+std::size_t Pens::bytes() const {
+  std::size_t sum = 0;
+  for (const PenStroke& pen : pens_) sum += pen.bytes();
+  return sum;
 }
 
 }  // namespace morvanta::render

@@ -5,11 +5,13 @@
 // the whole frame, and only those rows are stroked again.
 #include <cairo.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/path.hpp"
+#include "render/coverage.hpp"
 #include "render/damage.hpp"
 
 namespace morvanta::render {
@@ -29,6 +31,14 @@ class PenStroke {
   // Bytes of coverage kept.
   std::size_t bytes() const { return coverage_.capacity(); }
 
+  // Whether this frame drew with it already; whether it remembers a stroke; whether that
+  // stroke starts as path does.
+  bool used() const { return used_; }
+  bool holds() const { return !path_.segments.empty(); }
+  bool starts_like(const core::Path& path) const {
+    return holds() && !path.segments.empty() && path.segments.front() == path_.segments.front();
+  }
+
  private:
   // Stroked again in full when more than this part of its rows change.
   static constexpr int most_changed_rows_in_8 = 4;
@@ -36,9 +46,25 @@ class PenStroke {
   std::vector<float> style_;  // frame size, matrix and width of path_
   core::Path path_;
   std::vector<std::uint8_t> coverage_;  // a frame of A8 holding path_'s stroke when drawn_
+  CoveredTiles tiles_;                  // of coverage_ when drawn_
   bool drawn_ = false;
   int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;  // where coverage_ may not be clear
   bool used_ = false;
+};
+
+// The strokes a canvas draws on at once, a few of them (a curve drawn on beside another):
+// each goes on with the pen that drew its start in the frame before, or takes a free one.
+class Pens {
+ public:
+  static constexpr std::size_t most = 4;
+
+  // As PenStroke::draw, with the pen that goes on with path; false when every pen is busy.
+  bool draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage);
+  void start_frame();
+  std::size_t bytes() const;
+
+ private:
+  std::array<PenStroke, most> pens_;
 };
 
 }  // namespace morvanta::render

@@ -36,6 +36,8 @@ bool StrokeCache::rasterize(cairo_t* cr, const core::Path& path, float width, En
     std::copy_n(from, reach->width, entry.coverage.data() + static_cast<std::size_t>(row) * entry.stride);
     std::fill_n(from, reach->width, 0);
   }
+  entry.tiles.reset(cairo_image_surface_get_width(frame), h);
+  entry.tiles.scan(entry.coverage.data(), entry.stride, entry.box, entry.box.y, entry.box.y + entry.box.height);
   return ok;
 }
 
@@ -70,9 +72,7 @@ bool StrokeCache::draw(cairo_t* cr, const core::Path& path, core::Color colour, 
       entry = &entries_.emplace(key, std::move(fresh)).first->second;
     }
   }
-  const PixelBox& box = entry->box;
-  blend_coverage(cr, entry->coverage.data(), entry->stride, box, usable(colour));
-  damage.mark(box.x, box.y, box.x + box.width, box.y + box.height);
+  blend_coverage(cr, entry->coverage.data(), entry->stride, entry->box, usable(colour), entry->tiles, damage);
   return true;
 }
 

@@ -42,6 +42,7 @@ class StrokeCache {
     PixelBox box;
     int stride = 0;
     std::vector<std::uint8_t> coverage;
+    CoveredTiles tiles;
     bool used = false;
   };
   // The stroke as drawn: matrix, width, then the outline with a tag per segment.

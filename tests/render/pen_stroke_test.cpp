@@ -86,7 +86,7 @@ TEST_P(DrawnOn, EveryFrameHasTheBytesOfAFreshStroke) {
     ASSERT_TRUE(rasterize_into(commands, 320, 200, c.scale, canvas));
     ASSERT_EQ(canvas.bitmap, rasterize_commands(commands, 320, 200, c.scale).value()) << "at " << f;
   }
-  EXPECT_GT(canvas.pen.bytes(), 0u);
+  EXPECT_GT(canvas.pens.bytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"off_the_frame", wave(-60, 30, 400, 1.2f, 80), {1, 1, 1, 1}, 5}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+TEST(Pens, CurvesDrawnOnTogetherKeepAPenEachWhileThereAreEnough) {
+  // One more curve than there are pens: it is stroked as usual, the others from their pens.
+  std::vector<std::vector<core::Vec2>> curves;
+  for (std::size_t i = 0; i <= Pens::most; ++i)
+    curves.push_back(wave(10 + 7 * static_cast<float>(i), 60 + 20 * static_cast<float>(i), 300, 0.9f, 40));
+  Canvas canvas;
+  for (float f = 0.1f; f < 0.9f; f += 0.05f) {
+    std::vector<RenderCommand> commands;
+    for (std::size_t i = 0; i < curves.size(); ++i)
+      commands.push_back(command::Path{drawn_to(curves[i], f * 299), clear, {1, 0.2f * static_cast<float>(i), 0, 1}, 3});
+    ASSERT_TRUE(rasterize_into(commands, 320, 200, 1, canvas));
+    ASSERT_EQ(canvas.bitmap, rasterize_commands(commands, 320, 200, 1).value()) << "at " << f;
+  }
+  EXPECT_EQ(canvas.pens.bytes(), Pens::most * 320 * 200);
+}
+
 TEST(PenStroke, LetsGoOfItsCoverageWhenNothingIsDrawnOn) {
   const std::vector<core::Vec2> points = wave(10, 100, 400, 0.7f, 70);
   Canvas canvas;
@@ -107,9 +123,9 @@ TEST(PenStroke, LetsGoOfItsCoverageWhenNothingIsDrawnOn) {
     const std::vector<RenderCommand> commands{command::Path{drawn_to(points, drawn), clear, {1, 1, 1, 1}, 3}};
     ASSERT_TRUE(rasterize_into(commands, 320, 200, 1, canvas));
   }
-  EXPECT_EQ(canvas.pen.bytes(), std::size_t{320} * 200);
+  EXPECT_EQ(canvas.pens.bytes(), std::size_t{320} * 200);
   for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(rasterize_into({}, 320, 200, 1, canvas));
-  EXPECT_EQ(canvas.pen.bytes(), 0u);
+  EXPECT_EQ(canvas.pens.bytes(), 0u);
 }
 
 }  // namespace
