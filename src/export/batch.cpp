@@ -85,8 +85,8 @@ void FrameBatch::draw_ahead() {
 
 void FrameBatch::draw(std::size_t i) {
   render::Canvas canvas = take_spare();
-  const render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
-  results_[i] = render::rasterize_into(frame.commands, frame.width, frame.height, factor_, canvas);
+  render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
+  results_[i] = render::rasterize_into(std::move(frame.commands), frame.width, frame.height, factor_, canvas);
   canvases_[i] = std::move(canvas);
   ready_[i].store(true, std::memory_order_release);
   ready_[i].notify_one();

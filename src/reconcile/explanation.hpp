@@ -1,5 +1,7 @@
 #pragma once
 // The timeline of an explanation: one transition scene per event with a positive duration.
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,21 +9,30 @@
 #include "animation/playable.hpp"
 #include "core/records.hpp"
 #include "core/scene.hpp"
+#include "reconcile/kind.hpp"
 
 namespace morvanta::reconcile {
 
-// One transition on the timeline, played over [start, start + length) seconds.
+// One transition on the timeline, played over [start, start + length) seconds: the event
+// from framed scene `from` to the one after it.
 struct TimelineSegment {
   float start = 0;
   float length = 0;
-  core::Scene scene;
+  std::size_t from = 0;
 };
 
-// Immutable once built; resolving only reads, so any number of threads may sample it at once.
+// Immutable once built, as far as callers see: any number of threads may sample it at once.
+// A transition's scene is built when a frame first needs it and dropped some events later, so
+// a long video holds its framed scenes and a few transitions, not every transition at once.
 class Explanation final : public animation::Playable {
  public:
-  // Starts are the running sum of the lengths, accumulated in list order.
-  explicit Explanation(std::vector<TimelineSegment> segments);
+  // Starts are the running sum of the lengths, accumulated in list order. Every segment's
+  // transition must build: the explanation() below checks that before making one.
+  Explanation(std::vector<TimelineSegment> segments, std::vector<SceneItems> framed,
+              std::vector<core::MotionRule> rules);
+  Explanation(Explanation&&) noexcept;
+  Explanation& operator=(Explanation&&) noexcept;
+  ~Explanation() override;
 
   const std::vector<TimelineSegment>& segments() const { return segments_; }
 
@@ -32,7 +43,13 @@ class Explanation final : public animation::Playable {
   std::vector<core::ConcreteNode> resolve_at(float t) const override;
 
  private:
+  struct Built;
+  std::shared_ptr<const core::Scene> scene_of(std::size_t segment) const;
+
   std::vector<TimelineSegment> segments_;
+  std::vector<SceneItems> framed_;
+  std::vector<core::MotionRule> rules_;
+  std::unique_ptr<Built> built_;
   float duration_ = 0;
 };
 

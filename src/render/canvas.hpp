@@ -5,15 +5,18 @@
 #include "render/image_cache.hpp"
 #include "render/mask_cache.hpp"
 #include "render/pen_stroke.hpp"
+#include "render/redraw.hpp"
 #include "render/stroke_cache.hpp"
 
 namespace morvanta::render {
 
-// A bitmap with what its last frame drew (black everywhere else), the images it drew and the
-// outlines and strokes it keeps as coverage, and the strokes it is drawing on.
+// A bitmap with what its last frame drew (black everywhere else) and the commands that drew
+// it, the images it drew and the outlines and strokes it keeps as coverage, and the strokes it
+// is drawing on.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
+  Shown shown;
   ImageCache images;
   MaskCache masks;
   StrokeCache strokes;

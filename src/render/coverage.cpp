@@ -53,6 +53,46 @@ int clear_from(const std::uint8_t* cover, int from, int end) {
   return from;
 }
 
+// Blends the opaque device pixel into the frame by coverage over [x0, x1) × [y0, y1), within
+// box, whose coverage starts at pixel (box.x, box.y) with rows stride apart.
+void blend_opaque(unsigned char* data, int frame_stride, const std::uint8_t* coverage, int stride, PixelBox box,
+                  std::uint32_t pixel, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
+    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
+    const int n = x1 - x0;
+    for (int col = clear_from(cover, 0, n); col < n; col = clear_from(cover, col, n)) {
+      for (std::uint32_t a; col < n && (a = cover[col]) != 0; ++col)
+        words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
+    }
+  }
+}
+
+// The device pixels cr's clip lets through, within box: written past cairo, the pixels keep
+// within the clip as cairo's would (a rectangle of whole pixels when there is one).
+PixelBox within_clip(cairo_t* cr, PixelBox box) {
+  double cx0, cy0, cx1, cy1;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  cairo_restore(cr);
+  const int x0 = std::max(box.x, static_cast<int>(std::ceil(cx0))), y0 = std::max(box.y, static_cast<int>(std::ceil(cy0)));
+  const int x1 = std::min(box.x + box.width, static_cast<int>(std::floor(cx1)));
+  const int y1 = std::min(box.y + box.height, static_cast<int>(std::floor(cy1)));
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// Paints colour through coverage over box with pixman, as compositing through a mask does.
+void mask_through(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+  const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
+                                                            box.width, box.height, stride));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  set_source(cr, colour);
+  cairo_mask_surface(cr, mask.get(), box.x, box.y);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float width) {
@@ -131,34 +171,35 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
   const bool opaque = pixel >> 24 == 0xff;
   if (!opaque) {
     // Translucent strokes blend through pixman, as compositing through a mask does.
-    const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
-                                                              box.width, box.height, stride));
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    set_source(cr, colour);
-    cairo_mask_surface(cr, mask.get(), box.x, box.y);
-    cairo_restore(cr);
+    mask_through(cr, coverage, stride, box, colour);
   } else {
     cairo_surface_flush(frame);
   }
   unsigned char* data = cairo_image_surface_get_data(frame);
   const int frame_stride = cairo_image_surface_get_stride(frame);
+  const PixelBox clipped = within_clip(cr, box);
   tiles.for_each_run([&](int y0, int y1, int x0, int x1) {
-    y0 = std::max(y0, box.y), y1 = std::min(y1, box.y + box.height);
-    x0 = std::max(x0, box.x), x1 = std::min(x1, box.x + box.width);
+    y0 = std::max(y0, clipped.y), y1 = std::min(y1, clipped.y + clipped.height);
+    x0 = std::max(x0, clipped.x), x1 = std::min(x1, clipped.x + clipped.width);
     if (y0 >= y1 || x0 >= x1) return;
     damage.mark_pixels(x0, y0, x1, y1);
-    if (!opaque) return;
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
-      auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
-      const int n = x1 - x0;
-      for (int col = clear_from(cover, 0, n); col < n; col = clear_from(cover, col, n)) {
-        for (std::uint32_t a; col < n && (a = cover[col]) != 0; ++col) words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
-      }
-    }
+    if (opaque) blend_opaque(data, frame_stride, coverage, stride, box, pixel, x0, y0, x1, y1);
   });
   if (opaque) cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+}
+
+void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+  const std::uint32_t pixel = device_pixel(colour);
+  if (pixel >> 24 != 0xff) {
+    mask_through(cr, coverage, stride, box, colour);
+    return;
+  }
+  cairo_surface_t* frame = cairo_get_target(cr);
+  cairo_surface_flush(frame);
+  const PixelBox clipped = within_clip(cr, box);
+  blend_opaque(cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame), coverage, stride, box,
+               pixel, clipped.x, clipped.y, clipped.x + clipped.width, clipped.y + clipped.height);
+  cairo_surface_mark_dirty_rectangle(frame, clipped.x, clipped.y, clipped.width, clipped.height);
 }
 
 }  // namespace morvanta::render

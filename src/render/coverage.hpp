@@ -51,10 +51,14 @@ class CoveredTiles {
 };
 
 // Paints colour into cr's ARGB32 frame over box through coverage (its first row first, rows
-// stride apart), as stroking with that coverage does, and marks in damage the covered tiles;
-// tiles tells which those are.
+// stride apart), as stroking with that coverage does, within cr's clip, and marks in damage the
+// covered tiles; tiles tells which those are.
 void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour,
                     const CoveredTiles& tiles, Damage& damage);
+
+// Paints colour into cr's ARGB32 frame through an A8 mask over box (rows stride apart), as
+// filling with that coverage does, within cr's clip.
+void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour);
 
 template <class F>
 void CoveredTiles::for_each_run(F&& f) const {

@@ -44,6 +44,16 @@ void Damage::mark_pixels(int x0, int y0, int x1, int y1) {
     std::fill(tiles_.begin() + std::size_t{r} * columns_ + c0, tiles_.begin() + std::size_t{r} * columns_ + c1, 1);
 }
 
+void Damage::clear_within(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+  if (all_) return;
+  // Tiles at the frame's right and bottom edges end there.
+  const auto last_column = [&](std::uint32_t c) { return std::min(width_, (c + 1) * tile_width); };
+  const auto last_row = [&](std::uint32_t r) { return std::min(height_, (r + 1) * tile_height); };
+  const std::uint32_t c0 = (x0 + tile_width - 1) / tile_width, r0 = (y0 + tile_height - 1) / tile_height;
+  for (std::uint32_t r = r0; r < rows_ && last_row(r) <= y1; ++r)
+    for (std::uint32_t c = c0; c < columns_ && last_column(c) <= x1; ++c) tiles_[std::size_t{r} * columns_ + c] = 0;
+}
+
 void Damage::mark_path(cairo_t* cr, double stroke_width) {
   if (all_) return;
   double x0, y0, x1, y1;

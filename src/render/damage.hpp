@@ -18,6 +18,8 @@ class Damage {
   // Nothing touched yet, on a frame of this many pixels.
   void reset(std::uint32_t width, std::uint32_t height);
   void mark_all() { all_ = true; }
+  // Forgets the tiles wholly inside the device pixels [x0, x1) × [y0, y1), cleared to black.
+  void clear_within(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1);
   // Marks the device pixels of a box, grown by a pixel of anti-aliasing on every side. A box
   // that is not finite or lies far outside marks everything, to stay on the safe side.
   void mark(double x0, double y0, double x1, double y1);

@@ -98,10 +98,14 @@ void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
 // a thousand times the diagonal of the box around the path and the surface, a wider stroke
 // covers the same pixels except within a thousandth of a degree of a full turn back, where the
 // bevel keeps growing; cairo's own fixed-point coordinates give out long before that matters.
+// The whole surface counts, not the clip, so that a stroke drawn again under a clip is the same.
 double capped_stroke_width(cairo_t* cr, double width) {
   double px1, py1, px2, py2, sx1, sy1, sx2, sy2;
   cairo_path_extents(cr, &px1, &py1, &px2, &py2);
+  cairo_save(cr);
+  cairo_reset_clip(cr);
   cairo_clip_extents(cr, &sx1, &sy1, &sx2, &sy2);
+  cairo_restore(cr);
   const double diagonal = std::hypot(std::max(px2, sx2) - std::min(px1, sx1), std::max(py2, sy2) - std::min(py1, sy1));
   return std::min(width, 1024.0 * (diagonal + 1.0));
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <variant>
 
+#include "render/coverage.hpp"
 #include "render/draw.hpp"
 #include "render/paint.hpp"
 #include "render/path_signature.hpp"
@@ -143,12 +144,9 @@ void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color 
       for (int col = 0; col < w; ++col) dst[col] = std::max(dst[col], src[col]);
     }
   }
-  const SurfacePtr joint(cairo_image_surface_create_for_data(joint_.data(), CAIRO_FORMAT_A8, width, height, stride));
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  set_source(cr, colour);
-  cairo_mask_surface(cr, joint.get(), x0, y0);
-  cairo_restore(cr);
+  // Blended as filling blends: an opaque colour by cairo's own rounding, which compositing
+  // through a mask does not share.
+  blend_mask(cr, joint_.data(), stride, PixelBox{x0, y0, width, height}, colour);
 }
 
 }  // namespace morvanta::render

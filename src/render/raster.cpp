@@ -10,13 +10,17 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 #include "render/draw.hpp"
 #include "render/paint.hpp"
+#include "render/redraw.hpp"
 
 namespace morvanta::render {
 namespace {
+
+constexpr std::uint32_t black = 0xff000000u;  // opaque black, as cairo's word and as RGBA bytes
 
 struct ContextDeleter {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
@@ -152,37 +156,46 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
   return i;
 }
 
-// Every command in order under the base scale, over the background already in place;
-// what they may touch is marked in damage.
-void draw_frame(cairo_surface_t* surface, std::span<const RenderCommand> commands, float scale, Damage& damage,
-                Canvas& canvas) {
+// The commands of `order` in that order under the base scale, over what is in place, within
+// clip when given; what they may touch is marked in damage. False when cairo failed midway.
+bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> commands,
+                   std::span<const std::size_t> order, float scale, const PixelRect* clip, Damage& damage,
+                   Canvas& canvas) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
+  if (clip) {
+    cairo_rectangle(cr, clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+    cairo_clip(cr);
+  }
   prepare_context(cr);
   cairo_scale(cr, scale, scale);
-  canvas.masks.start_frame();
-  canvas.strokes.start_frame();
-  canvas.pens.start_frame();
-  for (std::size_t i = 0; i < commands.size();) {
-    if (fills_only(commands[i])) {
-      i = fill_run(cr, commands, i, damage, canvas.masks);
-      continue;
+  for (std::size_t k = 0; k < order.size();) {
+    // A run of fills is drawn from consecutive commands; one left out ends it.
+    std::size_t run = 1;
+    while (k + run < order.size() && order[k + run] == order[k] + run) ++run;
+    const std::span<const RenderCommand> consecutive = commands.subspan(order[k], run);
+    for (std::size_t i = 0; i < run;) {
+      if (fills_only(consecutive[i])) {
+        i = fill_run(cr, consecutive, i, damage, canvas.masks);
+        continue;
+      }
+      std::visit(
+          [&](const auto& c) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
+              draw(cr, c, scale, damage);
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
+              draw(cr, c, damage, canvas.images);
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
+              draw(cr, c, damage, canvas);
+            } else {
+              draw(cr, c, damage);
+            }
+          },
+          consecutive[i++]);
     }
-    std::visit(
-        [&](const auto& c) {
-          if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
-            draw(cr, c, scale, damage);
-          } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
-            draw(cr, c, damage, canvas.images);
-          } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
-            draw(cr, c, damage, canvas);
-          } else {
-            draw(cr, c, damage);
-          }
-        },
-        commands[i++]);
+    k += run;
   }
-  cairo_surface_flush(surface);
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
 // Sizes the bitmap's bytes. Fresh memory is asked for in one call rather than a page fault
@@ -216,6 +229,74 @@ bool accepts_size(std::uint32_t width, std::uint32_t height) {
   return cairo_surface_status(probe.get()) == CAIRO_STATUS_SUCCESS;
 }
 
+SurfacePtr frame_surface(Bitmap& out) {
+  SurfacePtr surface(cairo_image_surface_create_for_data(out.data.data(), CAIRO_FORMAT_ARGB32,
+                                                         static_cast<int>(out.width), static_cast<int>(out.height),
+                                                         static_cast<int>(out.width) * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return surface;
+}
+
+// Draws every command over opaque black, clearing only what the canvas's last frame drew
+// when it is recycled, and converts what this frame drew. False when cairo failed midway;
+// an error when it refused the buffer.
+core::Result<bool> draw_whole(std::span<const RenderCommand> commands, float scale, bool recycled, Canvas& canvas) {
+  Bitmap& out = canvas.bitmap;
+  Damage& drawn = canvas.drawn;
+  const std::uint32_t w = out.width, h = out.height;
+  auto* words = reinterpret_cast<std::uint32_t*>(out.data.data());
+  if (recycled) {
+    drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+      std::fill(words + std::size_t{y} * w + x0, words + std::size_t{y} * w + x1, black);
+    });
+  } else {
+    std::fill(words, words + std::size_t{w} * h, black);
+  }
+  drawn.reset(w, h);
+  bool clean = false;
+  {
+    const SurfacePtr surface = frame_surface(out);
+    if (!surface) return std::unexpected("viewport is at least 1x1");
+    std::vector<std::size_t> order(commands.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    clean = draw_commands(surface.get(), commands, order, scale, nullptr, drawn, canvas);
+    cairo_surface_flush(surface.get());
+  }
+  drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
+    argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);
+  });
+  return clean;
+}
+
+// Clears the rectangles to black and draws in each, clipped to it, the commands that reach
+// it; the rest of the bitmap already shows them. False when cairo failed midway.
+bool redraw(std::span<const RenderCommand> commands, std::span<const std::optional<PixelRect>> reaches,
+            std::span<const PixelRect> rects, float scale, Canvas& canvas) {
+  Bitmap& out = canvas.bitmap;
+  const std::uint32_t w = out.width;
+  auto* words = reinterpret_cast<std::uint32_t*>(out.data.data());
+  for (const PixelRect& r : rects) {
+    for (int y = r.y0; y < r.y1; ++y) std::fill(words + std::size_t(y) * w + r.x0, words + std::size_t(y) * w + r.x1, black);
+    canvas.drawn.clear_within(r.x0, r.y0, r.x1, r.y1);
+  }
+  bool clean = true;
+  {
+    const SurfacePtr surface = frame_surface(out);
+    if (!surface) return false;
+    std::vector<std::size_t> order;
+    for (const PixelRect& r : rects) {
+      order.clear();
+      for (std::size_t i = 0; i < commands.size(); ++i)
+        if (reaches[i]->overlaps(r)) order.push_back(i);
+      clean = draw_commands(surface.get(), commands, order, scale, &r, canvas.drawn, canvas) && clean;
+    }
+    cairo_surface_flush(surface.get());
+  }
+  for (const PixelRect& r : rects)
+    for (int y = r.y0; y < r.y1; ++y) argb_to_rgba(out.data.data() + (std::size_t(y) * w + r.x0) * 4, r.x1 - r.x0);
+  return clean;
+}
+
 }  // namespace
 
 std::uint32_t pixel_extent(float logical, float scale) {
@@ -233,12 +314,12 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height) {
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale) {
   Canvas canvas;
-  if (auto drawn = rasterize_into(commands, width, height, scale, canvas); !drawn)
+  if (auto drawn = rasterize_into({commands.begin(), commands.end()}, width, height, scale, canvas); !drawn)
     return std::unexpected(std::move(drawn.error()));
   return std::move(canvas.bitmap);
 }
 
-core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
+core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float width, float height, float scale,
                                   Canvas& canvas) {
   const std::uint32_t w = pixel_extent(width, scale);
   const std::uint32_t h = pixel_extent(height, scale);
@@ -246,32 +327,42 @@ core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float
   // Cairo draws straight into the bitmap's bytes, which are then reordered in place: one
   // buffer per frame, and a recycled bitmap costs no fresh memory.
   Bitmap& out = canvas.bitmap;
-  Damage& drawn = canvas.drawn;
-  // Opaque black: only where the canvas's last frame drew, when it was of the same size.
-  const bool recycled =
-      !drawn.all() && drawn.width() == w && drawn.height() == h && out.data.size() == std::size_t{w} * h * 4;
+  Shown& shown = canvas.shown;
+  // The canvas's last frame, when of the same size, is cleared only where it drew, or kept
+  // where this one draws the same.
+  const bool recycled = !canvas.drawn.all() && canvas.drawn.width() == w && canvas.drawn.height() == h &&
+                        out.data.size() == std::size_t{w} * h * 4;
+  std::vector<std::optional<PixelRect>> reaches;
+  std::optional<std::vector<PixelRect>> rects;
+  if (recycled && shown.valid && shown.scale == scale && shown.width == w && shown.height == h)
+    rects = changed_rects(shown, commands, reaches);
+  shown.valid = false;  // until this frame is drawn
   out.width = w;
   out.height = h;
   size_bitmap(out, std::size_t{w} * h * 4);
-  auto* words = reinterpret_cast<std::uint32_t*>(out.data.data());
-  constexpr std::uint32_t black = 0xff000000u;
-  if (recycled) {
-    drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
-      std::fill(words + std::size_t{y} * w + x0, words + std::size_t{y} * w + x1, black);
-    });
-  } else {
-    std::fill(words, words + std::size_t{w} * h, black);
+  canvas.masks.start_frame();
+  canvas.strokes.start_frame();
+  canvas.pens.start_frame();
+  bool clean = rects && redraw(commands, reaches, *rects, scale, canvas);
+  if (!clean) {
+    // A rectangle cairo failed in gets the whole frame, as it would have drawn it.
+    auto drawn = draw_whole(commands, scale, recycled, canvas);
+    if (!drawn) return std::unexpected(std::move(drawn.error()));
+    clean = *drawn;
+    reaches.resize(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) reaches[i] = reach(commands[i], scale, w, h);
   }
-  drawn.reset(w, h);
-  {
-    const SurfacePtr surface(cairo_image_surface_create_for_data(
-        out.data.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h), static_cast<int>(w) * 4));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("viewport is at least 1x1");
-    draw_frame(surface.get(), commands, scale, drawn, canvas);
+  // The frame after compares with this one, unless something here cannot be bounded.
+  shown.reaches.clear();
+  for (const std::optional<PixelRect>& r : reaches) {
+    if (!r) return {};
+    shown.reaches.push_back(*r);
   }
-  drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
-    argb_to_rgba(out.data.data() + (std::size_t{y} * w + x0) * 4, x1 - x0);
-  });
+  shown.commands = std::move(commands);
+  shown.scale = scale;
+  shown.width = w;
+  shown.height = h;
+  shown.valid = clean;
   return {};
 }
 

@@ -21,9 +21,10 @@ core::Result<void> check_viewport(std::uint32_t width, std::uint32_t height);
 core::Result<Bitmap> rasterize_commands(std::span<const RenderCommand> commands, float width, float height,
                                         float scale);
 // rasterize_commands into the canvas's bitmap, reusing its storage (the video export
-// recycles its frames): only what the canvas's last frame drew is cleared, and only what
-// this one draws is converted; the result equals a fresh rasterize_commands.
-core::Result<void> rasterize_into(std::span<const RenderCommand> commands, float width, float height, float scale,
+// recycles its frames): where the canvas's last frame drew the same, its pixels are kept,
+// elsewhere only what it drew is cleared, and only what this one draws is converted; the
+// result equals a fresh rasterize_commands. The canvas keeps the commands for the next frame.
+core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float width, float height, float scale,
                                   Canvas& canvas);
 // Scale 1.
 core::Result<Bitmap> rasterize(const RenderFrame& frame);

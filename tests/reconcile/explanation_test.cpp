@@ -52,6 +52,16 @@ TEST(Explanation, TimelineAndSampling) {
   EXPECT_EQ(e->resolve(0.5f), e->resolve_at(1.5f));
 }
 
+// Transitions are built as frames need them and only a few are kept: sampling back and forth
+// across many events still finds each event's own.
+TEST(Explanation, SamplingBackAndForthFindsEachEventsTransition) {
+  const auto e = build(13, std::vector<float>(12, 1));
+  ASSERT_TRUE(e) << e.error();
+  for (const float t : {0.5f, 11.5f, 1.25f, 10.5f, 2.5f, 9.5f, 3.5f, 8.5f, 0.75f, 11.25f, 5.5f, 6.5f, 5.25f}) {
+    EXPECT_EQ(x_at(*e, t), 100 * t) << "t = " << t;
+  }
+}
+
 TEST(Explanation, EventsWithoutPositiveDurationAreCuts) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {

@@ -1,0 +1,203 @@
+#include "render/redraw.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "glyph/outline_cache.hpp"
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace morvanta::render {
+namespace {
+
+// Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
+constexpr double far = 1e6;
+// Rectangles closer than this are drawn as one: fewer passes over the commands.
+constexpr int gap = 8;
+// Past this many changed commands, or this part of the frame, a whole frame costs no more.
+constexpr std::size_t most_changes = 512;
+constexpr double most_area = 0.55;
+
+// Device bounds of points, grown by `grow` device pixels.
+class Bounds {
+ public:
+  void add(double x, double y) {
+    x0_ = std::fmin(x0_, x), y0_ = std::fmin(y0_, y), x1_ = std::fmax(x1_, x), y1_ = std::fmax(y1_, y);
+    finite_ = finite_ && std::isfinite(x) && std::isfinite(y);
+  }
+  // Every pixel a point within `grow` of the points may touch, anti-aliasing included, within
+  // the frame; nothing when a point is too far out to be drawn where its numbers say.
+  std::optional<PixelRect> rect(double grow, std::uint32_t width, std::uint32_t height) const {
+    if (!(x0_ <= x1_)) return PixelRect{};
+    const auto near = [](double v) { return std::isfinite(v) && std::fabs(v) < far; };
+    if (!finite_ || !near(x0_ - grow) || !near(y0_ - grow) || !near(x1_ + grow) || !near(y1_ + grow))
+      return std::nullopt;
+    const auto clamp = [](double v, std::uint32_t most) {
+      return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(most)));
+    };
+    // A pixel of anti-aliasing and one more for the rounding of cairo's fixed point.
+    return PixelRect{clamp(std::floor(x0_ - grow) - 2, width), clamp(std::floor(y0_ - grow) - 2, height),
+                     clamp(std::ceil(x1_ + grow) + 2, width), clamp(std::ceil(y1_ + grow) + 2, height)};
+  }
+
+ private:
+  double x0_ = INFINITY, y0_ = INFINITY, x1_ = -INFINITY, y1_ = -INFINITY;
+  bool finite_ = true;
+};
+
+void add_box(Bounds& bounds, const core::Box& box, double scale, double dx = 0, double dy = 0) {
+  bounds.add(box.min_x * scale + dx, box.min_y * scale + dy);
+  bounds.add(box.max_x * scale + dx, box.max_y * scale + dy);
+}
+
+std::optional<PixelRect> reach_of(const command::Dot& dot, double scale, std::uint32_t w, std::uint32_t h) {
+  if (!(dot.radius > 0) || !std::isfinite(dot.radius) || !std::isfinite(dot.center.x) || !std::isfinite(dot.center.y))
+    return PixelRect{};
+  Bounds bounds;
+  add_box(bounds, {dot.center.x - dot.radius, dot.center.y - dot.radius, dot.center.x + dot.radius,
+                   dot.center.y + dot.radius},
+          scale);
+  return bounds.rect(1, w, h);
+}
+
+std::optional<PixelRect> reach_of(const command::FillRect& rect, double scale, std::uint32_t w, std::uint32_t h) {
+  if (!(rect.width > 0) || !(rect.height > 0)) return PixelRect{};
+  Bounds bounds;
+  add_box(bounds, {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}, scale);
+  return bounds.rect(0, w, h);
+}
+
+std::optional<PixelRect> reach_of(const command::Image& image, double scale, std::uint32_t w, std::uint32_t h) {
+  if (!image.pixels) return PixelRect{};
+  // The image is clipped to its own rectangle, placed by the matrix.
+  const double iw = std::max<std::uint32_t>(image.pixels->width, 1), ih = std::max<std::uint32_t>(image.pixels->height, 1);
+  const Affine& m = image.transform;
+  Bounds bounds;
+  for (const double u : {0.0, iw})
+    for (const double v : {0.0, ih}) bounds.add((m.sx * u + m.kx * v + m.tx) * scale, (m.ky * u + m.sy * v + m.ty) * scale);
+  return bounds.rect(0, w, h);
+}
+
+std::optional<PixelRect> reach_of(const command::Path& path, double scale, std::uint32_t w, std::uint32_t h) {
+  const bool stroked = strokes(path.stroke, path.stroke_width);
+  if ((!visible(path.fill) && !stroked) || !drawable(path.path)) return PixelRect{};
+  Bounds bounds;
+  add_box(bounds, *core::bounding_box(path.path), scale);
+  // The longest miter (limit 4) reaches twice the width past a point.
+  return bounds.rect(stroked ? 2.0 * path.stroke_width * scale : 0.0, w, h);
+}
+
+std::optional<PixelRect> reach_of(const command::Text& text, double scale, std::uint32_t w, std::uint32_t h) {
+  if (text.text.empty()) return PixelRect{};
+  // The glyphs as text drawing places them, in device pixels.
+  const auto outlines = glyph::text_outlines(text.text, text.size * static_cast<float>(scale), text.face);
+  if (outlines->runs.empty()) return std::nullopt;
+  float x = text.x * static_cast<float>(scale);
+  const float y = text.y * static_cast<float>(scale);
+  if (text.centered) x = x - outlines->width / 2;
+  Bounds bounds;
+  for (const glyph::RunOutlines& run : outlines->runs) {
+    for (const core::Path& glyph : run.glyphs)
+      if (const auto box = core::bounding_box(glyph)) add_box(bounds, *box, 1.0, x, y);
+    x = x + run.width;
+  }
+  return bounds.rect(1, w, h);
+}
+
+// Merges rect into the disjoint rectangles of `rects`, together with every one it comes near.
+void merge(std::vector<PixelRect>& rects, PixelRect rect) {
+  for (bool grew = true; grew;) {
+    grew = false;
+    const PixelRect wide{rect.x0 - gap, rect.y0 - gap, rect.x1 + gap, rect.y1 + gap};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      if (!rects[i].overlaps(wide)) continue;
+      const PixelRect& r = rects[i];
+      rect = {std::min(rect.x0, r.x0), std::min(rect.y0, r.y0), std::max(rect.x1, r.x1), std::max(rect.y1, r.y1)};
+      rects[i] = rects.back();
+      rects.pop_back();
+      grew = true;
+      break;
+    }
+  }
+  rects.push_back(rect);
+}
+
+// Cairo converts an outline cut by a clip's left or right side a little differently from the
+// whole outline, while rows cut at the top or bottom convert alike; images and rectangles are
+// the same under any clip of whole pixels.
+bool cut_alike(const RenderCommand& command) {
+  return std::holds_alternative<command::Image>(command) || std::holds_alternative<command::FillRect>(command);
+}
+
+// Widens the rectangles until no outline or text they meet crosses their left or right side.
+void widen(std::vector<PixelRect>& rects, std::span<const RenderCommand> commands,
+           std::span<const std::optional<PixelRect>> reaches) {
+  for (std::size_t k = 0; k < rects.size();) {
+    const PixelRect r = rects[k];
+    PixelRect wide = r;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const PixelRect& c = *reaches[i];
+      if (c.overlaps(wide) && !cut_alike(commands[i])) wide.x0 = std::min(wide.x0, c.x0), wide.x1 = std::max(wide.x1, c.x1);
+    }
+    if (wide == r) {
+      ++k;
+      continue;
+    }
+    rects[k] = rects.back();
+    rects.pop_back();
+    merge(rects, wide);
+    k = 0;  // the merged rectangle may meet more
+  }
+}
+
+}  // namespace
+
+std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::uint32_t width, std::uint32_t height) {
+  return std::visit([&](const auto& c) { return reach_of(c, scale, width, height); }, command);
+}
+
+std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::span<const RenderCommand> commands,
+                                                    std::vector<std::optional<PixelRect>>& reaches) {
+  const std::span<const RenderCommand> before = shown.commands;
+  reaches.assign(commands.size(), std::nullopt);
+  // Commands are matched in order: the common start, the common end, and between them one for
+  // one when both lists have as many there (a frame of the same items), or none at all.
+  const std::size_t shorter = std::min(before.size(), commands.size());
+  std::size_t head = 0, tail = 0;
+  while (head < shorter && before[head] == commands[head]) ++head;
+  while (tail < shorter - head && before[before.size() - 1 - tail] == commands[commands.size() - 1 - tail]) ++tail;
+  const std::size_t old_end = before.size() - tail, new_end = commands.size() - tail;
+  const bool one_for_one = old_end - head == new_end - head;
+
+  std::vector<PixelRect> changed;
+  std::size_t changes = 0;
+  const auto change = [&](const std::optional<PixelRect>& r) {
+    if (!r) return false;
+    if (!r->empty()) merge(changed, *r), ++changes;
+    return changes <= most_changes;
+  };
+  const auto fresh = [&](std::size_t i) {
+    return reaches[i] = reach(commands[i], shown.scale, shown.width, shown.height);
+  };
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const bool in_middle = i >= head && i < new_end;
+    const std::size_t j = i < head ? i : (in_middle ? i : i - new_end + old_end);  // its match, if any
+    const bool matched = !in_middle || (one_for_one && before[j] == commands[i]);
+    if (matched) {
+      reaches[i] = shown.reaches[j];
+      continue;
+    }
+    if (!change(fresh(i))) return std::nullopt;
+    if (one_for_one && !change(shown.reaches[j])) return std::nullopt;
+  }
+  if (!one_for_one)
+    for (std::size_t j = head; j < old_end; ++j)
+      if (!change(shown.reaches[j])) return std::nullopt;
+  widen(changed, commands, reaches);
+  std::int64_t area = 0;
+  for (const PixelRect& r : changed) area += r.area();
+  if (area > most_area * shown.width * shown.height) return std::nullopt;
+  return changed;
+}
+
+}  // namespace morvanta::render
