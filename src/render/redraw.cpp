@@ -122,6 +122,18 @@ void merge(std::vector<PixelRect>& rects, PixelRect rect) {
   rects.push_back(rect);
 }
 
+// How far past a command that changed a list of another length is searched for its match.
+constexpr std::size_t lookahead = 16;
+
+// Whether two commands draw alike: operator==, with the cheap fields of outlines first.
+bool same(const RenderCommand& a, const RenderCommand& b) {
+  const auto* p = std::get_if<command::Path>(&a);
+  const auto* q = std::get_if<command::Path>(&b);
+  if (!p || !q) return a == b;
+  return p->fill == q->fill && p->stroke == q->stroke && p->stroke_width == q->stroke_width &&
+         p->path.segments.size() == q->path.segments.size() && p->path == q->path;
+}
+
 // Cairo converts an outline cut by a clip's left or right side a little differently from the
 // whole outline, while rows cut at the top or bottom convert alike; images and rectangles are
 // the same under any clip of whole pixels.
@@ -160,15 +172,6 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
                                                     std::vector<std::optional<PixelRect>>& reaches) {
   const std::span<const RenderCommand> before = shown.commands;
   reaches.assign(commands.size(), std::nullopt);
-  // Commands are matched in order: the common start, the common end, and between them one for
-  // one when both lists have as many there (a frame of the same items), or none at all.
-  const std::size_t shorter = std::min(before.size(), commands.size());
-  std::size_t head = 0, tail = 0;
-  while (head < shorter && before[head] == commands[head]) ++head;
-  while (tail < shorter - head && before[before.size() - 1 - tail] == commands[commands.size() - 1 - tail]) ++tail;
-  const std::size_t old_end = before.size() - tail, new_end = commands.size() - tail;
-  const bool one_for_one = old_end - head == new_end - head;
-
   std::vector<PixelRect> changed;
   std::size_t changes = 0;
   const auto change = [&](const std::optional<PixelRect>& r) {
@@ -179,20 +182,30 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
   const auto fresh = [&](std::size_t i) {
     return reaches[i] = reach(commands[i], shown.scale, shown.width, shown.height);
   };
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    const bool in_middle = i >= head && i < new_end;
-    const std::size_t j = i < head ? i : (in_middle ? i : i - new_end + old_end);  // its match, if any
-    const bool matched = !in_middle || (one_for_one && before[j] == commands[i]);
-    if (matched) {
-      reaches[i] = shown.reaches[j];
+  // Commands are matched in order. Lists of one length hold the same items one for one; in
+  // lists of two, an item left out or added shifts the rest, and the nearer match past it is
+  // taken.
+  const std::size_t window = before.size() == commands.size() ? 0 : lookahead;
+  for (std::size_t i = 0, j = 0; i < commands.size() || j < before.size();) {
+    if (i < commands.size() && j < before.size() && same(before[j], commands[i])) {
+      reaches[i++] = shown.reaches[j++];
       continue;
     }
-    if (!change(fresh(i))) return std::nullopt;
-    if (one_for_one && !change(shown.reaches[j])) return std::nullopt;
+    std::size_t skip_old = 0, skip_new = 0;
+    for (std::size_t k = 1; k <= window && !skip_old && !skip_new; ++k) {
+      if (i < commands.size() && j + k < before.size() && same(before[j + k], commands[i])) skip_old = k;
+      if (!skip_old && j < before.size() && i + k < commands.size() && same(before[j], commands[i + k])) skip_new = k;
+    }
+    for (; skip_old > 0; --skip_old)
+      if (!change(shown.reaches[j++])) return std::nullopt;
+    for (; skip_new > 0; --skip_new)
+      if (!change(fresh(i++))) return std::nullopt;
+    if (i < commands.size() && (j >= before.size() || !same(before[j], commands[i])) && !change(fresh(i++)))
+      return std::nullopt;
+    if (j < before.size() && (i >= commands.size() || !same(before[j], commands[i])) &&
+        !change(shown.reaches[j++]))
+      return std::nullopt;
   }
-  if (!one_for_one)
-    for (std::size_t j = head; j < old_end; ++j)
-      if (!change(shown.reaches[j])) return std::nullopt;
   widen(changed, commands, reaches);
   std::int64_t area = 0;
   for (const PixelRect& r : changed) area += r.area();
