@@ -60,9 +60,10 @@ void blend_opaque(unsigned char* data, int frame_stride, const std::uint8_t* cov
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
     auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
-    for (int col = clear_from(cover, 0, x1 - x0); col < x1 - x0; col = clear_from(cover, col + 1, x1 - x0)) {
-      const std::uint32_t a = cover[col];
-      words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
+    const int n = x1 - x0;
+    for (int col = clear_from(cover, 0, n); col < n; col = clear_from(cover, col, n)) {
+      for (std::uint32_t a; col < n && (a = cover[col]) != 0; ++col)
+        words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
     }
   }
 }

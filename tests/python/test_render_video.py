@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 from morvanta import _morvanta
-from test_render_support import box, mixed_scenes, png_frame, recording_encoder  # noqa: F401 (fixture)
+from test_render_support import box, mixed_scenes, png_frame, recording_encoder, shape  # noqa: F401 (fixture)
 
 SCENES = [[box(10.0)], [box(50.0)]]
 
@@ -66,6 +66,21 @@ def test_video_frames_match_still_frames(tmp_path, recording_encoder):
     _morvanta.render(scenes, [], [], durations, str(tmp_path / "v.mp4"), width=320.0, height=180.0, fps=4.0,
                      scale=1.5)
     assert fake.input() == stream
+
+
+def test_strokes_drawn_on_match_still_frames(tmp_path, recording_encoder):
+    """A video keeps the coverage of two curves drawn on at once from frame to frame, stroking again only
+    what changed; each of its frames still equals the still at its time."""
+    fake = recording_encoder()
+    waves = [[v for i in range(300) for v in (20 + i, 60 + k * 60 + 40 * math.sin(i / (50 + 9 * k)))] for k in range(2)]
+    scenes = [[shape("wave%d" % k, "curve", points=w, color=("yellow", "#80c0ff")[k], edge_w=2.5, trace=traced)
+               for k, w in enumerate(waves)] for traced in (0.0, 1.0)]
+    durations = [1.0]
+    _morvanta.render(scenes, [], [], durations, str(tmp_path / "v.mp4"), width=320.0, height=180.0, fps=30.0)
+    stream, frame_bytes = fake.input(), 320 * 180 * 4
+    for index in range(31):
+        _, _, _, rgba = png_frame(tmp_path, scenes, durations, index / 30, width=320.0, height=180.0)
+        assert stream[index * frame_bytes:(index + 1) * frame_bytes] == rgba, index
 
 
 def test_scale_is_checked_before_anything_else(tmp_path, recording_encoder):
