@@ -149,4 +149,27 @@ void prepare_context(cairo_t* cr) {
 
 bool drawable(const core::Path& path) { return drawable(path, Offset{}); }
 
+std::optional<core::Box> drawable_box(const core::Path& path) {
+  core::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  // x - x is 0 for a finite x and NaN otherwise; a NaN in the sum marks a point not finite.
+  float sum = 0;
+  const auto add = [&](core::Vec2 p) {
+    sum += (p.x - p.x) + (p.y - p.y);
+    box = {std::min(box.min_x, p.x), std::min(box.min_y, p.y), std::max(box.max_x, p.x), std::max(box.max_y, p.y)};
+  };
+  for (const core::Segment& segment : path.segments) {
+    if (const auto* c = std::get_if<core::Cubic>(&segment)) {
+      add(c->from), add(c->ctrl1), add(c->ctrl2), add(c->to);
+    } else if (const auto* q = std::get_if<core::Quad>(&segment)) {
+      add(q->from), add(q->ctrl), add(q->to);
+    } else if (const auto* l = std::get_if<core::Line>(&segment)) {
+      add(l->from), add(l->to);
+    } else if (const auto* m = std::get_if<core::Move>(&segment)) {
+      add(m->to);
+    }
+  }
+  if (sum != 0 || !(box.min_x <= box.max_x)) return std::nullopt;
+  return box;
+}
+
 }  // namespace morvanta::render

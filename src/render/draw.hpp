@@ -2,6 +2,7 @@
 // Drawing primitives shared by the rasterizer and text drawing.
 #include <cairo.h>
 
+#include <optional>
 #include <string_view>
 
 #include "core/face.hpp"
@@ -23,6 +24,8 @@ void prepare_context(cairo_t* cr);
 
 // Whether path has a point and every point is finite (cairo would draw garbage otherwise).
 bool drawable(const core::Path& path);
+// The box of a drawable path's points, found in the same pass; nothing when not drawable.
+std::optional<core::Box> drawable_box(const core::Path& path);
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
 // are already multiplied by the frame scale; glyphs are drawn under the identity matrix.

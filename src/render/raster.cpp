@@ -102,9 +102,9 @@ bool fills_only(const RenderCommand& command, const core::Color* colour = nullpt
   return !strokes(path->stroke, path->stroke_width);
 }
 
-// The device pixels a path's points span under cr's matrix.
+// The device pixels a drawable path's points span under cr's matrix.
 std::optional<core::Box> device_box(cairo_t* cr, const core::Path& path) {
-  const std::optional<core::Box> bounds = core::bounding_box(path);
+  const std::optional<core::Box> bounds = drawable_box(path);
   if (!bounds) return std::nullopt;
   const core::Box& box = *bounds;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -140,7 +140,7 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
   std::size_t n = 0, composited = 0, i = first;
   for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
     const core::Path& path = std::get<command::Path>(commands[i]).path;
-    const std::optional<core::Box> found = drawable(path) ? device_box(cr, path) : std::nullopt;
+    const std::optional<core::Box> found = device_box(cr, path);
     if (!found) continue;  // drawn as nothing either way
     const core::Box& box = *found;
     if (std::any_of(boxes.begin(), boxes.begin() + n, [&](const core::Box& b) { return near(b, box); })) break;
@@ -349,8 +349,10 @@ core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float wid
     auto drawn = draw_whole(commands, scale, recycled, canvas);
     if (!drawn) return std::unexpected(std::move(drawn.error()));
     clean = *drawn;
+    // Those the comparison bounded before it gave up are kept.
     reaches.resize(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) reaches[i] = reach(commands[i], scale, w, h);
+    for (std::size_t i = 0; i < commands.size(); ++i)
+      if (!reaches[i]) reaches[i] = reach(commands[i], scale, w, h);
   }
   // The frame after compares with this one, unless something here cannot be bounded.
   shown.reaches.clear();

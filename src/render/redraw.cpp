@@ -80,9 +80,11 @@ std::optional<PixelRect> reach_of(const command::Image& image, double scale, std
 
 std::optional<PixelRect> reach_of(const command::Path& path, double scale, std::uint32_t w, std::uint32_t h) {
   const bool stroked = strokes(path.stroke, path.stroke_width);
-  if ((!visible(path.fill) && !stroked) || !drawable(path.path)) return PixelRect{};
+  if (!visible(path.fill) && !stroked) return PixelRect{};
+  const std::optional<core::Box> box = drawable_box(path.path);
+  if (!box) return PixelRect{};
   Bounds bounds;
-  add_box(bounds, *core::bounding_box(path.path), scale);
+  add_box(bounds, *box, scale);
   // The longest miter (limit 4) reaches twice the width past a point.
   return bounds.rect(stroked ? 2.0 * path.stroke_width * scale : 0.0, w, h);
 }
@@ -104,22 +106,36 @@ std::optional<PixelRect> reach_of(const command::Text& text, double scale, std::
   return bounds.rect(1, w, h);
 }
 
-// Merges rect into the disjoint rectangles of `rects`, together with every one it comes near.
-void merge(std::vector<PixelRect>& rects, PixelRect rect) {
+// Takes out of `rects` every one that comes near rect, or near what it grows into by taking
+// them, and returns their union with rect; their area leaves `area`.
+PixelRect absorb(std::vector<PixelRect>& rects, PixelRect rect, std::int64_t& area) {
+  // Mostly rect lies within one already, which keeps apart from the rest.
+  for (std::size_t i = rects.size(); i-- > 0;) {
+    const PixelRect r = rects[i];
+    if (r.x0 <= rect.x0 && r.y0 <= rect.y0 && rect.x1 <= r.x1 && rect.y1 <= r.y1) {
+      area -= r.area();
+      rects[i] = rects.back();
+      rects.pop_back();
+      return r;
+    }
+  }
   for (bool grew = true; grew;) {
     grew = false;
-    const PixelRect wide{rect.x0 - gap, rect.y0 - gap, rect.x1 + gap, rect.y1 + gap};
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      if (!rects[i].overlaps(wide)) continue;
-      const PixelRect& r = rects[i];
+    for (std::size_t i = 0; i < rects.size();) {
+      const PixelRect wide{rect.x0 - gap, rect.y0 - gap, rect.x1 + gap, rect.y1 + gap};
+      const PixelRect r = rects[i];
+      if (!r.overlaps(wide)) {
+        ++i;
+        continue;
+      }
       rect = {std::min(rect.x0, r.x0), std::min(rect.y0, r.y0), std::max(rect.x1, r.x1), std::max(rect.y1, r.y1)};
+      area -= r.area();
       rects[i] = rects.back();
       rects.pop_back();
       grew = true;
-      break;
     }
   }
-  rects.push_back(rect);
+  return rect;
 }
 
 // How far past a command that changed a list of another length is searched for its match.
@@ -142,23 +158,27 @@ bool cut_alike(const RenderCommand& command) {
 }
 
 // Widens the rectangles until no outline or text they meet crosses their left or right side.
+// A rectangle found wide enough stays so unless another grows into it, so each is checked
+// again only after it grew.
 void widen(std::vector<PixelRect>& rects, std::span<const RenderCommand> commands,
            std::span<const std::optional<PixelRect>> reaches) {
-  for (std::size_t k = 0; k < rects.size();) {
-    const PixelRect r = rects[k];
+  std::vector<PixelRect> todo = std::move(rects);
+  rects.clear();
+  std::int64_t area = 0;  // not needed here
+  while (!todo.empty()) {
+    const PixelRect r = todo.back();
+    todo.pop_back();
     PixelRect wide = r;
     for (std::size_t i = 0; i < commands.size(); ++i) {
       const PixelRect& c = *reaches[i];
       if (c.overlaps(wide) && !cut_alike(commands[i])) wide.x0 = std::min(wide.x0, c.x0), wide.x1 = std::max(wide.x1, c.x1);
     }
     if (wide == r) {
-      ++k;
+      rects.push_back(r);
       continue;
     }
-    rects[k] = rects.back();
-    rects.pop_back();
-    merge(rects, wide);
-    k = 0;  // the merged rectangle may meet more
+    for (PixelRect last{}; !(last == wide);) last = wide, wide = absorb(todo, absorb(rects, wide, area), area);
+    todo.push_back(wide);
   }
 }
 
@@ -174,10 +194,19 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
   reaches.assign(commands.size(), std::nullopt);
   std::vector<PixelRect> changed;
   std::size_t changes = 0;
+  // The rectangles only grow from here on, so once their area is past the limit the whole
+  // frame is the answer, without looking further.
+  std::int64_t area = 0;
+  const auto most = static_cast<std::int64_t>(most_area * shown.width * shown.height);
   const auto change = [&](const std::optional<PixelRect>& r) {
     if (!r) return false;
-    if (!r->empty()) merge(changed, *r), ++changes;
-    return changes <= most_changes;
+    if (!r->empty()) {
+      const PixelRect merged = absorb(changed, *r, area);
+      changed.push_back(merged);
+      area += merged.area();
+      ++changes;
+    }
+    return changes <= most_changes && area <= most;
   };
   const auto fresh = [&](std::size_t i) {
     return reaches[i] = reach(commands[i], shown.scale, shown.width, shown.height);
@@ -207,9 +236,9 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
       return std::nullopt;
   }
   widen(changed, commands, reaches);
-  std::int64_t area = 0;
+  area = 0;
   for (const PixelRect& r : changed) area += r.area();
-  if (area > most_area * shown.width * shown.height) return std::nullopt;
+  if (area > most) return std::nullopt;
   return changed;
 }
 

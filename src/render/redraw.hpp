@@ -41,7 +41,8 @@ struct Shown {
 
 // What drawing `commands` asks of a bitmap showing `shown` at the same scale and size: the
 // rectangles to draw again, apart from one another; none when nothing changed, and nothing
-// at all when the whole frame is better drawn afresh. Fills `reaches`, one per command.
+// at all when the whole frame is better drawn afresh. Fills `reaches`, one per command; when
+// it gives up, those left empty are yet to be bounded (or cannot be).
 std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::span<const RenderCommand> commands,
                                                     std::vector<std::optional<PixelRect>>& reaches);
 
