@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reconcile/formula.hpp"
@@ -129,15 +130,22 @@ void expect_near(const core::Box& a, const core::Box& b) {
   EXPECT_NEAR(a.max_y, b.max_y, 1e-3);
 }
 
-TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
+// A formula item at (100, 200), size 3, whose LaTeX changes from `before` to `after` with the
+// morph key set on the later scene.
+std::pair<core::Shape, core::Shape> morphing(const std::string& before, const std::string& after) {
   auto from = testing::shape("formula", "f", 100, 200);
-  from.text = "a + b";
+  from.text = before;
   from.size = 3;
   from.r = 1;
   auto to = from;
-  to.text = "b + c";
-  to.x = 400;
+  to.text = after;
   to.morph = core::Morph{};
+  return {from, to};
+}
+
+TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
+  auto [from, to] = morphing("a + b", "b + c");
+  to.x = 400;
   const auto built = primitives(from, to, {});
   ASSERT_TRUE(built) << built.error();
   const auto& old_glyphs = glyphs_of(from.text);
@@ -170,13 +178,7 @@ bool overlap(const core::Box& a, const core::Box& b) {
 }
 
 TEST(Morph, GlyphsThatSwapSidesBowApartAndLandExactly) {
-  auto from = testing::shape("formula", "f", 100, 200);
-  from.text = "a^2 + b^2 = c^2";
-  from.size = 3;
-  from.r = 1;
-  auto to = from;
-  to.text = "a^2 = c^2 - b^2";
-  to.morph = core::Morph{};
+  const auto [from, to] = morphing("a^2 + b^2 = c^2", "a^2 = c^2 - b^2");
   const auto built = primitives(from, to, {});
   ASSERT_TRUE(built) << built.error();
   const auto& old_glyphs = glyphs_of(from.text);
