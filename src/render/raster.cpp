@@ -102,9 +102,10 @@ bool fills_only(const RenderCommand& command, const core::Color* colour = nullpt
   return !strokes(path->stroke, path->stroke_width);
 }
 
-// The device pixels a drawable path's points span under cr's matrix.
-std::optional<core::Box> device_box(cairo_t* cr, const core::Path& path) {
-  const std::optional<core::Box> bounds = drawable_box(path);
+// The device pixels a drawable path's points span under cr's matrix, from the box of its
+// points when already found.
+std::optional<core::Box> device_box(cairo_t* cr, const core::Path& path, const OutlineBox& found) {
+  const std::optional<core::Box> bounds = found.found ? found.box : drawable_box(path);
   if (!bounds) return std::nullopt;
   const core::Box& box = *bounds;
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -129,9 +130,10 @@ bool near(const core::Box& a, const core::Box& b) {
 // Draws the run of fill-only path commands with the colour of commands[first] that starts
 // there while their boxes keep apart, so that their order does not matter; returns the index
 // after the last drawn. Outlines kept as masks are composited together, the others filled
-// one by one: the glyphs of a formula or a label come this way, frame after frame.
-std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::size_t first, Damage& damage,
-                     MaskCache& masks) {
+// one by one: the glyphs of a formula or a label come this way, frame after frame. `found`
+// holds the outline boxes known so far, one per command.
+std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::span<const OutlineBox> found,
+                     std::size_t first, Damage& damage, MaskCache& masks) {
   constexpr std::size_t most = 64;
   std::array<MaskCache::Mask, most> kept;
   std::array<core::Box, most> boxes;
@@ -140,9 +142,9 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
   std::size_t n = 0, composited = 0, i = first;
   for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
     const core::Path& path = std::get<command::Path>(commands[i]).path;
-    const std::optional<core::Box> found = device_box(cr, path);
-    if (!found) continue;  // drawn as nothing either way
-    const core::Box& box = *found;
+    const std::optional<core::Box> placed = device_box(cr, path, found[i]);
+    if (!placed) continue;  // drawn as nothing either way
+    const core::Box& box = *placed;
     if (std::any_of(boxes.begin(), boxes.begin() + n, [&](const core::Box& b) { return near(b, box); })) break;
     boxes[n++] = box;
     damage.mark(box.min_x, box.min_y, box.max_x, box.max_y);
@@ -159,8 +161,8 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
 // The commands of `order` in that order under the base scale, over what is in place, within
 // clip when given; what they may touch is marked in damage. False when cairo failed midway.
 bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> commands,
-                   std::span<const std::size_t> order, float scale, const PixelRect* clip, Damage& damage,
-                   Canvas& canvas) {
+                   std::span<const OutlineBox> boxes, std::span<const std::size_t> order, float scale,
+                   const PixelRect* clip, Damage& damage, Canvas& canvas) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
   if (clip) {
@@ -176,7 +178,7 @@ bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> comm
     const std::span<const RenderCommand> consecutive = commands.subspan(order[k], run);
     for (std::size_t i = 0; i < run;) {
       if (fills_only(consecutive[i])) {
-        i = fill_run(cr, consecutive, i, damage, canvas.masks);
+        i = fill_run(cr, consecutive, boxes.subspan(order[k], run), i, damage, canvas.masks);
         continue;
       }
       std::visit(
@@ -240,7 +242,8 @@ SurfacePtr frame_surface(Bitmap& out) {
 // Draws every command over opaque black, clearing only what the canvas's last frame drew
 // when it is recycled, and converts what this frame drew. False when cairo failed midway;
 // an error when it refused the buffer.
-core::Result<bool> draw_whole(std::span<const RenderCommand> commands, float scale, bool recycled, Canvas& canvas) {
+core::Result<bool> draw_whole(std::span<const RenderCommand> commands, std::span<const OutlineBox> boxes, float scale,
+                              bool recycled, Canvas& canvas) {
   Bitmap& out = canvas.bitmap;
   Damage& drawn = canvas.drawn;
   const std::uint32_t w = out.width, h = out.height;
@@ -259,7 +262,7 @@ core::Result<bool> draw_whole(std::span<const RenderCommand> commands, float sca
     if (!surface) return std::unexpected("viewport is at least 1x1");
     std::vector<std::size_t> order(commands.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    clean = draw_commands(surface.get(), commands, order, scale, nullptr, drawn, canvas);
+    clean = draw_commands(surface.get(), commands, boxes, order, scale, nullptr, drawn, canvas);
     cairo_surface_flush(surface.get());
   }
   drawn.for_each_run([&](std::uint32_t y, std::uint32_t x0, std::uint32_t x1) {
@@ -270,7 +273,8 @@ core::Result<bool> draw_whole(std::span<const RenderCommand> commands, float sca
 
 // Clears the rectangles to black and draws in each, clipped to it, the commands that reach
 // it; the rest of the bitmap already shows them. False when cairo failed midway.
-bool redraw(std::span<const RenderCommand> commands, std::span<const std::optional<PixelRect>> reaches,
+bool redraw(std::span<const RenderCommand> commands, std::span<const OutlineBox> boxes,
+            std::span<const std::optional<PixelRect>> reaches,
             std::span<const PixelRect> rects, float scale, Canvas& canvas) {
   Bitmap& out = canvas.bitmap;
   const std::uint32_t w = out.width;
@@ -288,7 +292,7 @@ bool redraw(std::span<const RenderCommand> commands, std::span<const std::option
       order.clear();
       for (std::size_t i = 0; i < commands.size(); ++i)
         if (reaches[i]->overlaps(r)) order.push_back(i);
-      clean = draw_commands(surface.get(), commands, order, scale, &r, canvas.drawn, canvas) && clean;
+      clean = draw_commands(surface.get(), commands, boxes, order, scale, &r, canvas.drawn, canvas) && clean;
     }
     cairo_surface_flush(surface.get());
   }
@@ -333,9 +337,10 @@ core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float wid
   const bool recycled = !canvas.drawn.all() && canvas.drawn.width() == w && canvas.drawn.height() == h &&
                         out.data.size() == std::size_t{w} * h * 4;
   std::vector<std::optional<PixelRect>> reaches;
+  std::vector<OutlineBox> boxes(commands.size());
   std::optional<std::vector<PixelRect>> rects;
   if (recycled && shown.valid && shown.scale == scale && shown.width == w && shown.height == h)
-    rects = changed_rects(shown, commands, reaches);
+    rects = changed_rects(shown, commands, reaches, boxes);
   shown.valid = false;  // until this frame is drawn
   out.width = w;
   out.height = h;
@@ -343,16 +348,17 @@ core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float wid
   canvas.masks.start_frame();
   canvas.strokes.start_frame();
   canvas.pens.start_frame();
-  bool clean = rects && redraw(commands, reaches, *rects, scale, canvas);
+  bool clean = rects && redraw(commands, boxes, reaches, *rects, scale, canvas);
   if (!clean) {
-    // A rectangle cairo failed in gets the whole frame, as it would have drawn it.
-    auto drawn = draw_whole(commands, scale, recycled, canvas);
-    if (!drawn) return std::unexpected(std::move(drawn.error()));
-    clean = *drawn;
-    // Those the comparison bounded before it gave up are kept.
+    // Bounded before drawing, so that drawing finds the outline boxes; those the comparison
+    // bounded before it gave up are kept.
     reaches.resize(commands.size());
     for (std::size_t i = 0; i < commands.size(); ++i)
-      if (!reaches[i]) reaches[i] = reach(commands[i], scale, w, h);
+      if (!reaches[i]) reaches[i] = reach(commands[i], scale, w, h, &boxes[i]);
+    // A rectangle cairo failed in gets the whole frame, as it would have drawn it.
+    auto drawn = draw_whole(commands, boxes, scale, recycled, canvas);
+    if (!drawn) return std::unexpected(std::move(drawn.error()));
+    clean = *drawn;
   }
   // The frame after compares with this one, unless something here cannot be bounded.
   shown.reaches.clear();

@@ -78,10 +78,12 @@ std::optional<PixelRect> reach_of(const command::Image& image, double scale, std
   return bounds.rect(0, w, h);
 }
 
-std::optional<PixelRect> reach_of(const command::Path& path, double scale, std::uint32_t w, std::uint32_t h) {
+std::optional<PixelRect> reach_of(const command::Path& path, double scale, std::uint32_t w, std::uint32_t h,
+                                  OutlineBox* found) {
   const bool stroked = strokes(path.stroke, path.stroke_width);
   if (!visible(path.fill) && !stroked) return PixelRect{};
   const std::optional<core::Box> box = drawable_box(path.path);
+  if (found) *found = {true, box};
   if (!box) return PixelRect{};
   Bounds bounds;
   add_box(bounds, *box, scale);
@@ -184,12 +186,22 @@ void widen(std::vector<PixelRect>& rects, std::span<const RenderCommand> command
 
 }  // namespace
 
-std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::uint32_t width, std::uint32_t height) {
-  return std::visit([&](const auto& c) { return reach_of(c, scale, width, height); }, command);
+std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::uint32_t width, std::uint32_t height,
+                               OutlineBox* box) {
+  return std::visit(
+      [&](const auto& c) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
+          return reach_of(c, scale, width, height, box);
+        } else {
+          return reach_of(c, scale, width, height);
+        }
+      },
+      command);
 }
 
 std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::span<const RenderCommand> commands,
-                                                    std::vector<std::optional<PixelRect>>& reaches) {
+                                                    std::vector<std::optional<PixelRect>>& reaches,
+                                                    std::span<OutlineBox> boxes) {
   const std::span<const RenderCommand> before = shown.commands;
   reaches.assign(commands.size(), std::nullopt);
   std::vector<PixelRect> changed;
@@ -209,7 +221,7 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
     return changes <= most_changes && area <= most;
   };
   const auto fresh = [&](std::size_t i) {
-    return reaches[i] = reach(commands[i], shown.scale, shown.width, shown.height);
+    return reaches[i] = reach(commands[i], shown.scale, shown.width, shown.height, boxes.empty() ? nullptr : &boxes[i]);
   };
   // Commands are matched in order. Lists of one length hold the same items one for one; in
   // lists of two, an item left out or added shifts the rest, and the nearer match past it is

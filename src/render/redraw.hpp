@@ -23,11 +23,21 @@ struct PixelRect {
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// The box of an outline command's points as drawing finds it (nothing when it is not
+// drawable), once bounding the command has found it: drawing then need not go over the
+// points again.
+struct OutlineBox {
+  bool found = false;
+  std::optional<core::Box> box;
+};
+
 // The pixels of a width × height frame drawn at `scale` that drawing `command` may change,
 // within the frame (empty when it changes none); nothing when they cannot be bounded:
 // coordinates too far out for cairo's fixed point, or text the carried fonts cannot shape,
 // whose fallback writes into the pixels past any clip.
-std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::uint32_t width, std::uint32_t height);
+// The box of an outline, when found on the way, goes to `box`.
+std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::uint32_t width, std::uint32_t height,
+                               OutlineBox* box = nullptr);
 
 // What a canvas's bitmap shows: these commands drawn at this scale and size, each reaching
 // its rectangle. Not `valid` until a frame is drawn, nor after one with a reach unbounded.
@@ -42,8 +52,10 @@ struct Shown {
 // What drawing `commands` asks of a bitmap showing `shown` at the same scale and size: the
 // rectangles to draw again, apart from one another; none when nothing changed, and nothing
 // at all when the whole frame is better drawn afresh. Fills `reaches`, one per command; when
-// it gives up, those left empty are yet to be bounded (or cannot be).
+// it gives up, those left empty are yet to be bounded (or cannot be). The outline boxes it
+// finds go to `boxes`, when given one per command.
 std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::span<const RenderCommand> commands,
-                                                    std::vector<std::optional<PixelRect>>& reaches);
+                                                    std::vector<std::optional<PixelRect>>& reaches,
+                                                    std::span<OutlineBox> boxes = {});
 
 }  // namespace morvanta::render
