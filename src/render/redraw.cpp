@@ -109,13 +109,13 @@ std::optional<PixelRect> reach_of(const command::Text& text, double scale, std::
 }
 
 // Takes out of `rects` every one that comes near rect, or near what it grows into by taking
-// them, and returns their union with rect; their area leaves `area`.
-PixelRect absorb(std::vector<PixelRect>& rects, PixelRect rect, std::int64_t& area) {
+// them, and returns their union with rect; their area leaves `area`, when given.
+PixelRect absorb(std::vector<PixelRect>& rects, PixelRect rect, std::int64_t* area = nullptr) {
   // Mostly rect lies within one already, which keeps apart from the rest.
   for (std::size_t i = rects.size(); i-- > 0;) {
     const PixelRect r = rects[i];
     if (r.x0 <= rect.x0 && r.y0 <= rect.y0 && rect.x1 <= r.x1 && rect.y1 <= r.y1) {
-      area -= r.area();
+      if (area) *area -= r.area();
       rects[i] = rects.back();
       rects.pop_back();
       return r;
@@ -131,7 +131,7 @@ PixelRect absorb(std::vector<PixelRect>& rects, PixelRect rect, std::int64_t& ar
         continue;
       }
       rect = {std::min(rect.x0, r.x0), std::min(rect.y0, r.y0), std::max(rect.x1, r.x1), std::max(rect.y1, r.y1)};
-      area -= r.area();
+      if (area) *area -= r.area();
       rects[i] = rects.back();
       rects.pop_back();
       grew = true;
@@ -166,7 +166,6 @@ void widen(std::vector<PixelRect>& rects, std::span<const RenderCommand> command
            std::span<const std::optional<PixelRect>> reaches) {
   std::vector<PixelRect> todo = std::move(rects);
   rects.clear();
-  std::int64_t area = 0;  // not needed here
   while (!todo.empty()) {
     const PixelRect r = todo.back();
     todo.pop_back();
@@ -179,7 +178,7 @@ void widen(std::vector<PixelRect>& rects, std::span<const RenderCommand> command
       rects.push_back(r);
       continue;
     }
-    for (PixelRect last{}; !(last == wide);) last = wide, wide = absorb(todo, absorb(rects, wide, area), area);
+    for (PixelRect last{}; !(last == wide);) last = wide, wide = absorb(todo, absorb(rects, wide));
     todo.push_back(wide);
   }
 }
@@ -213,7 +212,7 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
   const auto change = [&](const std::optional<PixelRect>& r) {
     if (!r) return false;
     if (!r->empty()) {
-      const PixelRect merged = absorb(changed, *r, area);
+      const PixelRect merged = absorb(changed, *r, &area);
       changed.push_back(merged);
       area += merged.area();
       ++changes;

@@ -41,7 +41,7 @@ std::vector<RenderCommand> frame_at(int k) {
     if (i == 50 && k % 3 == 1) commands.push_back(command::Dot{{1, 0.2f, 0.2f, 1}, {x, y + 14}, 3});
   }
   for (int i = 0; i < 12; ++i)
-    commands.push_back(command::Text{"n" + std::to_string(i), {0.9f, 0.9f, 0.9f, 1}, 10 + 22.5f * i, 118, 9, i % 2});
+    commands.push_back(command::Text{"n" + std::to_string(i), {0.9f, 0.9f, 0.9f, 1}, 10 + 22.5f * i, 118, 9, i % 2 == 1});
   core::Path trace = core::circle_path(200, 70, 25);
   trace.segments.resize(std::min<std::size_t>(trace.segments.size(), 1 + static_cast<std::size_t>(k)));
   trace.closed = false;
