@@ -42,6 +42,11 @@ bool from_mask(cairo_t* cr, const core::Path& glyph, core::Vec2 at, core::Color 
   const core::Path path = placed(glyph, at);
   const std::optional<core::Box> box = drawable_box(path);
   if (!box) return true;  // drawn as nothing either way
+  // A glyph the frame's edge cuts is converted otherwise than whole, as its mask is.
+  cairo_surface_t* frame = cairo_get_target(cr);
+  if (!(box->min_x >= 1 && box->min_y >= 1 && box->max_x + 1 <= cairo_image_surface_get_width(frame) &&
+        box->max_y + 1 <= cairo_image_surface_get_height(frame)))
+    return false;
   const std::optional<MaskCache::Mask> mask = masks.find(cr, path, *box);
   if (!mask) return false;
   if (damage) damage->mark(box->min_x, box->min_y, box->max_x, box->max_y);
@@ -54,10 +59,12 @@ bool from_mask(cairo_t* cr, const core::Path& glyph, core::Vec2 at, core::Color 
 void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, bool centered, float x, float y,
                Damage* damage, MaskCache* masks) {
   if (centered) x = x - text.width / 2;
-  const bool shows = visible(color);
+  // Only opaque paint: through a mask, translucent paint may round a pixel otherwise than
+  // filling does.
+  const bool opaque = usable(color).a >= 1.0f;
   for (const glyph::RunOutlines& run : text.runs) {
     for (const core::Path& glyph : run.glyphs) {
-      if (shows && masks && from_mask(cr, glyph, {x, y}, color, damage, *masks)) continue;
+      if (opaque && masks && from_mask(cr, glyph, {x, y}, color, damage, *masks)) continue;
       render_path(cr, glyph, color, core::Color{1, 1, 1, 1}, 0.0f, {x, y}, damage);
     }
     x = x + run.width;
