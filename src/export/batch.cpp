@@ -54,7 +54,11 @@ FrameBatch::FrameBatch(oneapi::tbb::task_arena& pool)
     : pool_(pool),
       ahead_(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(pool.max_concurrency(), 1)) + 1, 2,
                                      most_frames_ahead)),
-      slots_(std::make_unique<Slot[]>(ahead_)) {}
+      slots_(std::make_unique<Slot[]>(ahead_)) {
+  // Frames side by side show mostly the same outlines: one canvas's masks serve them all.
+  const auto masks = std::make_shared<render::MaskStore>();
+  for (std::size_t i = 0; i < ahead_; ++i) slots_[i].canvas.masks = render::MaskCache(masks);
+}
 
 void FrameBatch::start(FrameClock clock, FrameDrawing drawing) {
   finish();
