@@ -18,9 +18,15 @@ namespace {
 
 // Glances known seen, kept here to ask the store less; past this many they are asked again.
 constexpr std::size_t most_seen = 4096;
+// Outlines met unchanged kept with their points; past this many they are signed again.
+constexpr std::size_t most_met = 2048;
 
 // Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
 constexpr double far = 1e6;
+
+bool operator==(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
 
 // Where a segment starts (a close, which has no point of its own, at the origin).
 core::Vec2 start_of(const core::Segment& segment) {
@@ -88,6 +94,11 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   // Outlines that move come at a new sub-pixel place each frame: a glance at their size and
   // first point tells most of them apart before the whole outline is signed.
   const std::uint64_t glanced = glance(m, path, x, y, width, height);
+  const std::uint64_t placed =
+      glanced ^ ((std::uint64_t{static_cast<std::uint32_t>(ix)} << 32 | static_cast<std::uint32_t>(iy)) *
+                 0x9e3779b97f4a7c15ull);
+  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == path)
+    return Mask{it->second.mask->surface.get(), ix, iy};
   if (!seen_.contains(glanced)) {
     if (seen_.size() >= most_seen) seen_.clear();
     seen_.insert(glanced);
@@ -95,13 +106,12 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   }
   sign(m, path, x, y);
   const std::uint64_t key = hash_of(signature_);
+  MaskStore::Handle kept;
   if (const auto it = held_.find(key); it != held_.end()) {
     // Another outline with the same key keeps its mask; this one is filled as usual.
     if (it->second->signature != signature_) return std::nullopt;
-    return Mask{it->second->surface.get(), ix, iy};
-  }
-  MaskStore::Handle kept = store_->find(key, signature_);
-  if (!kept) {
+    kept = it->second;
+  } else if (!(kept = store_->find(key, signature_))) {
     SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
     if (!surface) return std::nullopt;
     const std::size_t bytes =
@@ -110,6 +120,8 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
     kept = store_->keep(key, {signature_, glanced, std::move(surface), bytes});
     if (!kept) return std::nullopt;
   }
+  if (met_.size() >= most_met) met_.clear();
+  met_.insert_or_assign(placed, Met{path, m, kept});
   cairo_surface_t* surface = kept->surface.get();
   held_.emplace(key, std::move(kept));
   return Mask{surface, ix, iy};
@@ -120,6 +132,7 @@ void MaskCache::start_frame() {
   const std::uint64_t generation = store_->generation();
   if (generation == generation_) return;
   held_.clear();
+  met_.clear();
   generation_ = generation;
 }
 

@@ -62,7 +62,15 @@ class MaskCache {
   // The masks this canvas met since the store's last restart, kept alive while in use and
   // found here without a lock.
   std::unordered_map<std::uint64_t, MaskStore::Handle> held_;
-  std::uint64_t generation_ = 0;            // the store's, when held_ was started
+  // Outlines met at a pixel place, by glance and place, with their masks: still content
+  // comes back as the same points under the same matrix, known again without signing.
+  struct Met {
+    core::Path path;
+    cairo_matrix_t matrix;
+    MaskStore::Handle mask;
+  };
+  std::unordered_map<std::uint64_t, Met> met_;
+  std::uint64_t generation_ = 0;            // the store's, when held_ and met_ were started
   std::unordered_set<std::uint64_t> seen_;  // glances the store has seen
 };
 
