@@ -107,6 +107,7 @@ void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
 // bevel keeps growing; cairo's own fixed-point coordinates give out long before that matters.
 // The whole surface counts, not the clip, so that a stroke drawn again under a clip is the same.
 double capped_stroke_width(cairo_t* cr, double width) {
+  if (width <= 1024.0) return width;  // never above the cap, which is at least that
   double px1, py1, px2, py2, sx1, sy1, sx2, sy2;
   cairo_path_extents(cr, &px1, &py1, &px2, &py2);
   cairo_save(cr);
