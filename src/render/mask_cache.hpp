@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/path.hpp"
+#include "render/coverage.hpp"
 #include "render/image_cache.hpp"
 
 namespace morvanta::render {
@@ -40,8 +41,7 @@ class MaskCache {
   // Called before each frame: a cache that filled up during the last one starts afresh.
   void start_frame();
 
-  // Paints colour through masks that cover no pixel in common, at once: one mask spanning
-  // them all colours every pixel as compositing each of them would.
+  // Paints colour through masks that cover no pixel in common.
   void composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour);
 
  private:
@@ -58,7 +58,7 @@ class MaskCache {
   SurfacePtr rasterize(const cairo_matrix_t& m, const core::Path& path, int x, int y, int width, int height) const;
 
   std::vector<float> signature_;      // reused from call to call
-  std::vector<std::uint8_t> joint_;  // the spanning mask, reused
+  std::vector<CoverageMask> coverages_;  // of the masks composited together, reused
   std::unordered_map<std::uint64_t, Entry> masks_;
   std::unordered_set<std::uint64_t> seen_;  // glances at outlines met before
   std::size_t bytes_ = 0;
