@@ -3,6 +3,7 @@
 // after frame: converting a large image costs more than drawing it scaled down.
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,27 +16,39 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
+// An image as cairo's native-endian premultiplied ARGB words, rows packed. Never changed
+// once made, so that every canvas of a render reads the same copy.
+struct ArgbImage {
+  std::unique_ptr<std::uint32_t[]> words;
+  int width = 0, height = 0;
+  bool opaque = false;  // every word has alpha 255
+};
+
+// The conversion of pixels as a width × height image (the caller has checked that the data
+// is long enough), made once for all threads while some caller still holds it: callers asking
+// for the same Pixels at the same size share one copy. Null when cairo refuses the size.
+std::shared_ptr<const ArgbImage> shared_argb(const core::SharedPixels& pixels, int width, int height);
+
 // Used by one thread at a time. Entries hold their Pixels weakly: an image no longer used
 // anywhere is never matched again, and its surface goes at the next lookup.
 class ImageCache {
  public:
   static constexpr std::size_t capacity = 8;
 
-  // The ARGB32 surface of pixels as a width × height image (the caller has checked that
-  // the data is long enough); null when cairo refuses the size.
-  cairo_surface_t* surface(const core::SharedPixels& pixels, int width, int height);
+  struct Found {
+    const ArgbImage* image = nullptr;  // null when cairo refuses the size
+    cairo_surface_t* surface = nullptr;  // over image's words, this canvas's own
+  };
+  Found find(const core::SharedPixels& pixels, int width, int height);
 
  private:
   struct Entry {
     std::weak_ptr<const core::Pixels> pixels;
     int width = 0, height = 0;
+    std::shared_ptr<const ArgbImage> image;
     SurfacePtr surface;
   };
   std::vector<Entry> entries_;  // most recently made last
 };
-
-// Cairo keeps images as native-endian premultiplied ARGB words; Pixels are premultiplied
-// RGBA bytes. Null when cairo refuses the size.
-SurfacePtr image_surface(const core::Pixels& pixels, int width, int height);
 
 }  // namespace morvanta::render

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "render/draw.hpp"
+#include "render/image_scale.hpp"
 #include "render/paint.hpp"
 #include "render/redraw.hpp"
 
@@ -48,7 +49,8 @@ void draw(cairo_t* cr, const command::FillRect& rect, Damage& damage) {
   cairo_fill(cr);
 }
 
-void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& images) {
+// `clip` bounds what the context may draw on, in device pixels.
+void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& images, const PixelRect& clip) {
   if (!image.pixels) return;
   const core::Pixels& pixels = *image.pixels;
   const std::uint64_t width = std::max<std::uint32_t>(pixels.width, 1);
@@ -62,20 +64,25 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
   // silence every later command; such an image is drawn as nothing instead.
   cairo_matrix_t probe = matrix;
   if (!std::isfinite(m.sx * m.sy - m.kx * m.ky) || cairo_matrix_invert(&probe) != CAIRO_STATUS_SUCCESS) return;
-  cairo_surface_t* surface = images.surface(image.pixels, static_cast<int>(width), static_cast<int>(height));
-  if (!surface) return;
+  const ImageCache::Found found = images.find(image.pixels, static_cast<int>(width), static_cast<int>(height));
+  if (!found.surface) return;
   const float opacity = std::clamp(std::isnan(image.opacity) ? 0.0f : image.opacity, 0.0f, 1.0f);
   cairo_save(cr);
   cairo_transform(cr, &matrix);
-  cairo_set_source_surface(cr, surface, 0, 0);
-  cairo_pattern_t* pattern = cairo_get_source(cr);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_new_path(cr);
   cairo_rectangle(cr, 0, 0, static_cast<double>(width), static_cast<double>(height));
   damage.mark_path(cr, 0);
-  cairo_clip(cr);
-  cairo_paint_with_alpha(cr, opacity);
+  cairo_matrix_t device;
+  cairo_get_matrix(cr, &device);
+  if (!draw_scaled(*found.image, device, opacity, clip, cairo_get_target(cr))) {
+    cairo_set_source_surface(cr, found.surface, 0, 0);
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, opacity);
+  }
+  cairo_new_path(cr);
   cairo_restore(cr);
 }
 
@@ -165,6 +172,8 @@ bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> comm
                    const PixelRect* clip, Damage& damage, Canvas& canvas) {
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface));
   cairo_t* cr = context.get();
+  const PixelRect bounds =
+      clip ? *clip : PixelRect{0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
   if (clip) {
     cairo_rectangle(cr, clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
     cairo_clip(cr);
@@ -186,7 +195,7 @@ bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> comm
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
               draw(cr, c, scale, damage);
             } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
-              draw(cr, c, damage, canvas.images);
+              draw(cr, c, damage, canvas.images, bounds);
             } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {
               draw(cr, c, damage, canvas);
             } else {

@@ -1,0 +1,139 @@
+#include "render/image_sample.hpp"
+
+#include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace morvanta::render {
+namespace {
+
+constexpr std::size_t lanes = 8;  // columns per step of the vector loop
+
+// The sum of the four neighbours of one channel weighted by (128 - w)·(128 - v) and so on,
+// truncated to 8 bits. The vector loop computes the same sum in another order.
+std::uint32_t mix(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int w, int v) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const auto channel = [shift](std::uint32_t p) { return int(p >> shift & 0xff); };
+    const int top = channel(tl) * (128 - w) + channel(tr) * w;
+    const int bottom = channel(bl) * (128 - w) + channel(br) * w;
+    out |= std::uint32_t((top * (128 - v) + bottom * v) >> 14) << shift;
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+bool has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Four columns whose pairs of neighbours come in one 64-bit gather from each row, mixed
+// horizontally by a multiply-add of their bytes (weights negated, so that 128 fits a signed
+// byte), then vertically by a high multiply, exact to the portable sum.
+template <bool high>
+__attribute__((target("avx2"), always_inline)) inline __m256i sample4(const long long* top, const long long* bottom,
+                                                                      __m256i vertical, const std::int32_t* gather,
+                                                                      const std::int8_t* weights) {
+  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
+                                         7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather));
+  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+  const __m256i ht = _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_i32gather_epi64(top, at, 4), pairs), w);
+  const __m256i hb = _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_i32gather_epi64(bottom, at, 4), pairs), w);
+  const __m256i d = _mm256_sub_epi16(ht, hb);
+  __m256i m = _mm256_mulhi_epi16(d, vertical);
+  if constexpr (high) m = _mm256_add_epi16(m, d);
+  return _mm256_srli_epi16(_mm256_sub_epi16(m, ht), 7);
+}
+
+template <bool high>
+__attribute__((target("avx2"))) void sample_avx2(const std::uint32_t* top, const std::uint32_t* bottom, int weight,
+                                                 const std::int32_t* gather, const std::int8_t* weights,
+                                                 std::size_t steps, std::uint32_t* out) {
+  // The high 16 bits of d · (weight << 9) are d · weight / 128 rounded down; past 63 the
+  // factor wraps by 65536, which takes d once too few.
+  const __m256i v = _mm256_set1_epi16(static_cast<short>(high ? (weight << 9) - 65536 : weight << 9));
+  const auto* t = reinterpret_cast<const long long*>(top);
+  const auto* b = reinterpret_cast<const long long*>(bottom);
+  for (std::size_t s = 0; s < steps; ++s, gather += lanes, weights += lanes * 8, out += lanes) {
+    const __m256i first = sample4<high>(t, b, v, gather, weights);
+    const __m256i second = sample4<high>(t, b, v, gather + 4, weights + 32);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(first, second));
+  }
+}
+#else
+bool has_avx2() { return false; }
+#endif
+
+}  // namespace
+
+std::vector<Tap> taps(int first, int count, double offset, double scale, int size, double middle) {
+  // In 16.16 fixed point, as pixman maps pixel centres: its step, rounded once, gathers
+  // errors across a row that decide some weights. Cairo moves the start so that the
+  // mapping is exact in the middle of what it draws: `middle` stands for that.
+  const auto fixed = [](double v) { return std::llround(v * 65536.0); };
+  const double inverse = 1.0 / scale;
+  const std::int64_t step = fixed(inverse);
+  std::int64_t start = fixed(-offset * inverse);
+  for (int tries = 0; tries < 5; ++tries) {
+    const std::int64_t mapped = start + ((step * fixed(middle) + 0x8000) >> 16);
+    const std::int64_t error = fixed((mapped / 65536.0 * scale + offset - middle) * inverse);
+    start -= error;
+    if (error == 0) break;
+  }
+  std::vector<Tap> out(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t centre = (std::int64_t{first + i} << 16) + 0x8000;
+    const std::int64_t fixed = start + ((step * centre + 0x8000) >> 16) - 0x8000;
+    const auto index = static_cast<std::int32_t>(fixed >> 16);
+    if (index < 0) {
+      out[i] = {0, 0};
+    } else if (index >= size - 1) {
+      out[i] = {size - 2, 128};
+    } else {
+      out[i] = {index, static_cast<std::int32_t>(fixed >> 9 & 127)};
+    }
+  }
+  return out;
+}
+
+RowSampler::RowSampler(std::span<const Tap> columns, bool vector) : columns_(columns.begin(), columns.end()) {
+  room_ = columns.size();
+  if (!vector || !has_avx2()) return;
+  room_ = (columns.size() + lanes - 1) / lanes * lanes;
+  gather_.resize(room_);
+  weights_.resize(room_ * 8);
+  // A step's columns 0 1 4 5 go in its first half and 2 3 6 7 in its second, which the
+  // in-lane packing of the two halves puts back in order.
+  constexpr int place[lanes] = {0, 1, 4, 5, 2, 3, 6, 7};
+  for (std::size_t s = 0; s < room_; s += lanes) {
+    for (std::size_t k = 0; k < lanes; ++k) {
+      const std::size_t column = s + place[k];
+      const Tap tap = column < columns.size() ? columns[column] : Tap{};
+      gather_[s + k] = tap.index;
+      for (int c = 0; c < 4; ++c) {
+        weights_[(s + k) * 8 + 2 * c] = static_cast<std::int8_t>(tap.weight - 128);
+        weights_[(s + k) * 8 + 2 * c + 1] = static_cast<std::int8_t>(-tap.weight);
+      }
+    }
+  }
+}
+
+void RowSampler::sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const {
+#if defined(__x86_64__)
+  if (!gather_.empty()) {
+    const auto run = weight >= 64 ? sample_avx2<true> : sample_avx2<false>;
+    run(top, bottom, weight, gather_.data(), weights_.data(), room_ / lanes, out);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Tap c = columns_[i];
+    out[i] = mix(top[c.index], top[c.index + 1], bottom[c.index], bottom[c.index + 1], c.weight, weight);
+  }
+}
+
+}  // namespace morvanta::render

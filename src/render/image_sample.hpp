@@ -1,0 +1,44 @@
+#pragma once
+// Bilinear sampling of an ARGB image along one row of output pixels, with weights of 7 bits
+// as pixman takes them, so that the fast image drawing stays within a level of cairo's.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace morvanta::render {
+
+// Where an output pixel samples along one axis: the first of the two source pixels it mixes
+// (the second is the next one) and the weight of the second, out of 128.
+struct Tap {
+  std::int32_t index = 0;
+  std::int32_t weight = 0;
+};
+
+// The tap of every pixel centre from first to first + count along an axis where output
+// pixel x samples the source at (x + 0.5 - offset) / scale, the source having `size` ≥ 2
+// pixels: samples past either edge repeat the edge pixel. Positions are rounded to 1/65536
+// as pixman rounds them, exact at output position `middle`.
+std::vector<Tap> taps(int first, int count, double offset, double scale, int size, double middle);
+
+// The samples of fixed columns between two source rows.
+class RowSampler {
+ public:
+  // `vector` false keeps to the portable loop even where a vector unit would be used.
+  explicit RowSampler(std::span<const Tap> columns, bool vector = true);
+
+  // Words `out` must have room for: the column count rounded up to the vector width.
+  std::size_t room() const { return room_; }
+
+  // Writes the sample of every column between rows top and bottom, bottom weighing
+  // `weight` out of 128.
+  void sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const;
+
+ private:
+  std::vector<Tap> columns_;
+  // For the vector loop: per eight columns, their indices and byte weights in its order.
+  std::vector<std::int32_t> gather_;
+  std::vector<std::int8_t> weights_;
+  std::size_t room_ = 0;
+};
+
+}  // namespace morvanta::render
