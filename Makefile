@@ -54,7 +54,7 @@ test-python-asan:
 	  PYTHONPATH=$(ASAN)/python $(PYTHON) -m pytest -q -p no:cacheprovider tests/python
 
 # The tests that run the engine on several threads, under ThreadSanitizer.
-TSAN_TESTS  := core_tests glyph_tests text_render_tests reconcile_tests export_tests
+TSAN_TESTS  := core_tests glyph_tests render_tests text_render_tests reconcile_tests export_tests
 TSAN_FILTER := *Concurren*:*Thread*:*Parallel*:RenderBatch.*:FrameBatch.*:ExportMp4.*:TextOutlines.*:ShapedRuns.*:RenderText.Same*
 test-tsan:
 	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANTA_TSAN=ON -DMORVANTA_BENCH=OFF

@@ -119,17 +119,13 @@ int main(int argc, char** argv) {
   std::size_t checksum = 0;
   const auto start = std::chrono::steady_clock::now();
   exporting::FrameBatch frames(pool);  // recycles its bitmaps as the export does
-  for (std::size_t at = 0; at < times.size(); at += exporting::batch_size) {
-    const std::span<const float> batch(times.data() + at, std::min(exporting::batch_size, times.size() - at));
-    frames.start(*explanation, batch, width, height, 1);
-    // Taken in time order and released, as the export does with each frame it has written.
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      frames.wait(i);
-      checksum += frames.bitmap(i).data[frames.bitmap(i).data.size() / 2];
-      frames.release(i);
-    }
-    frames.finish();
+  frames.start(exporting::clock_of(times), exporting::draw_frames(*explanation, width, height, 1));
+  // Taken in time order and released, as the export does with each frame it has written.
+  for (std::size_t i = 0; frames.wait(i); ++i) {
+    checksum += frames.bitmap(i).data[frames.bitmap(i).data.size() / 2];
+    frames.release(i);
   }
+  frames.finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("{\"frames\": %zu, \"seconds\": %.4f, \"fps\": %.1f, \"threads\": %d, \"checksum\": %zu}\n", times.size(),
               seconds, times.size() / seconds, pool.max_concurrency(), checksum);

@@ -34,27 +34,45 @@ oneapi::tbb::task_arena& worker_pool() {
   return pool;
 }
 
-void FrameBatch::start(const animation::Playable& playable, std::span<const float> times, float width, float height,
-                       float scale) {
-  finish();
-  for (render::Canvas& canvas : canvases_) spare(std::move(canvas));
-  playable_ = &playable;
-  count_ = std::min(times.size(), batch_size);
-  std::copy_n(times.begin(), count_, times_.begin());
-  width_ = width;
-  height_ = height;
+FrameClock clock_of(std::span<const float> times) {
+  return [times, at = std::size_t{0}]() mutable -> std::optional<float> {
+    if (at == times.size()) return std::nullopt;
+    return times[at++];
+  };
+}
+
+FrameDrawing draw_frames(const animation::Playable& playable, float width, float height, float scale) {
   // rasterize_scaled above 1, rasterize (scale 1) otherwise.
-  factor_ = scale > 1.0f ? scale : 1.0f;
-  canvases_.resize(count_);
-  for (std::size_t i = 0; i < count_; ++i) ready_[i].store(false, std::memory_order_relaxed);
-  next_.store(0, std::memory_order_relaxed);
-  released_.store(0, std::memory_order_relaxed);
-  ahead_ = frames_ahead();
+  const float factor = scale > 1.0f ? scale : 1.0f;
+  return [&playable, width, height, factor](float time, render::Canvas& canvas) {
+    render::RenderFrame frame = sample_render_frame(playable, width, height, time);
+    return render::rasterize_into(std::move(frame.commands), frame.width, frame.height, factor, canvas);
+  };
+}
+
+FrameBatch::FrameBatch(oneapi::tbb::task_arena& pool)
+    : pool_(pool),
+      ahead_(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(pool.max_concurrency(), 1)) + 1, 2,
+                                     most_frames_ahead)),
+      slots_(std::make_unique<Slot[]>(ahead_)) {
+  // Frames side by side show mostly the same outlines: one canvas's masks serve them all.
+  const auto masks = std::make_shared<render::MaskStore>();
+  for (std::size_t i = 0; i < ahead_; ++i) slots_[i].canvas.masks = render::MaskCache(masks);
+}
+
+void FrameBatch::start(FrameClock clock, FrameDrawing drawing) {
+  finish();
+  clock_ = std::move(clock);
+  drawing_ = std::move(drawing);
+  for (std::size_t i = 0; i < ahead_; ++i) slots_[i].state.store(pending, std::memory_order_relaxed);
+  next_ = 0;
+  released_ = 0;
+  over_ = false;
   running_ = true;
-  // One task per frame; a task that finds every frame claimed has nothing to do.
+  // One long task per thread that may draw; each draws frames until there are no more.
   hand_over(&group_);
   pool_.execute([&] {
-    for (std::size_t i = 0; i < count_; ++i)
+    for (int i = 0; i < pool_.max_concurrency(); ++i)
       group_.run([this] {
         take_over(&group_);
         draw_ahead();
@@ -63,86 +81,68 @@ void FrameBatch::start(const animation::Playable& playable, std::span<const floa
   });
 }
 
-bool FrameBatch::draw_next(std::size_t limit) {
-  const std::size_t end = std::min(limit, count_);
-  for (std::size_t i = next_.load(std::memory_order_relaxed); i < end;) {
-    if (next_.compare_exchange_weak(i, i + 1, std::memory_order_relaxed)) {
-      draw(i);
-      return true;
-    }
+bool FrameBatch::draw_next(std::unique_lock<std::mutex>& lock) {
+  if (over_ || next_ >= released_ + ahead_) return false;
+  const std::size_t i = next_;
+  Slot& s = slot(i);
+  const std::optional<float> time = clock_();
+  if (!time) {
+    over_ = true;
+    s.state.store(past_end, std::memory_order_release);
+    s.state.notify_all();
+    opened_.notify_all();
+    return false;
   }
-  return false;
+  ++next_;
+  lock.unlock();
+  s.result = drawing_(*time, s.canvas);
+  s.state.store(drawn, std::memory_order_release);
+  s.state.notify_all();
+  lock.lock();
+  return true;
 }
 
 void FrameBatch::draw_ahead() {
-  while (next_.load(std::memory_order_relaxed) < count_) {
-    const std::size_t released = released_.load(std::memory_order_acquire);
-    if (draw_next(released + ahead_)) return;
-    // Held back: the caller releases frames in order and, when it stops, opens the window.
-    if (next_.load(std::memory_order_relaxed) >= released + ahead_) released_.wait(released, std::memory_order_acquire);
+  std::unique_lock lock(mutex_);
+  while (!over_)
+    // Held back: the caller releases frames in order and, when it stops, ends the batch.
+    if (!draw_next(lock)) opened_.wait(lock, [&] { return over_ || next_ < released_ + ahead_; });
+}
+
+const core::Result<void>* FrameBatch::wait(std::size_t i) {
+  Slot& s = slot(i);
+  for (;;) {
+    const int state = s.state.load(std::memory_order_acquire);
+    if (state == drawn) return &s.result;
+    if (state == past_end) return nullptr;
+    // The caller draws too, as far ahead as the workers may, while its frame is not done.
+    std::unique_lock lock(mutex_);
+    if (!draw_next(lock)) {
+      lock.unlock();
+      s.state.wait(pending, std::memory_order_acquire);
+    }
   }
-}
-
-void FrameBatch::draw(std::size_t i) {
-  render::Canvas canvas = take_spare();
-  render::RenderFrame frame = sample_render_frame(*playable_, width_, height_, times_[i]);
-  results_[i] = render::rasterize_into(std::move(frame.commands), frame.width, frame.height, factor_, canvas);
-  canvases_[i] = std::move(canvas);
-  ready_[i].store(true, std::memory_order_release);
-  ready_[i].notify_one();
-}
-
-const core::Result<void>& FrameBatch::wait(std::size_t i) {
-  // The caller may draw up to frame i itself, and ahead as far as the workers may.
-  while (!ready_[i].load(std::memory_order_acquire)) {
-    const std::size_t limit = std::max(i + 1, released_.load(std::memory_order_acquire) + ahead_);
-    if (!draw_next(limit)) ready_[i].wait(false, std::memory_order_acquire);
-  }
-  return results_[i];
-}
-
-std::size_t FrameBatch::frames_ahead() const {
-  return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(pool_.max_concurrency(), 1)) + 1, 2, batch_size);
 }
 
 void FrameBatch::release(std::size_t i) {
-  spare(std::move(canvases_[i]));
-  released_.fetch_add(1, std::memory_order_release);
-  released_.notify_all();
-}
-
-void FrameBatch::spare(render::Canvas&& canvas) {
-  if (canvas.bitmap.data.capacity() == 0) return;  // nothing to hand on, or already handed back
-  const std::lock_guard lock(spare_mutex_);
-  spare_.push_back(std::move(canvas));
-  canvas = {};
-}
-
-render::Canvas FrameBatch::take_spare() {
-  const std::lock_guard lock(spare_mutex_);
-  if (spare_.empty()) return {};
-  render::Canvas canvas = std::move(spare_.back());
-  spare_.pop_back();
-  return canvas;
+  slot(i).state.store(pending, std::memory_order_relaxed);
+  {
+    const std::lock_guard lock(mutex_);
+    ++released_;
+  }
+  opened_.notify_all();
 }
 
 void FrameBatch::finish() {
   if (!running_) return;
-  // Workers still held back may now draw whatever is left.
-  released_.store(count_, std::memory_order_release);
-  released_.notify_all();
+  {
+    const std::lock_guard lock(mutex_);
+    over_ = true;
+  }
+  opened_.notify_all();
   pool_.execute([&] { group_.wait(); });
   take_over(&group_);
   running_ = false;
-}
-
-std::vector<render::Bitmap> FrameBatch::take() {
-  finish();
-  std::vector<render::Bitmap> bitmaps;
-  bitmaps.reserve(canvases_.size());
-  for (render::Canvas& canvas : canvases_) bitmaps.push_back(std::move(canvas.bitmap));
-  canvases_.clear();
-  return bitmaps;
 }
 
 core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable& playable,
@@ -151,14 +151,15 @@ core::Result<std::vector<render::Bitmap>> render_batch(const animation::Playable
   std::vector<render::Bitmap> bitmaps;
   bitmaps.reserve(times.size());
   FrameBatch batch(pool);
-  for (std::size_t at = 0; at < times.size(); at += batch_size) {
-    batch.start(playable, times.subspan(at, std::min(batch_size, times.size() - at)), width, height, scale);
-    batch.finish();
-    for (std::size_t i = 0; i < batch.size(); ++i)
-      if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(drawn.error());
-    for (render::Bitmap& bitmap : batch.take()) bitmaps.push_back(std::move(bitmap));
+  batch.start(clock_of(times), draw_frames(playable, width, height, scale));
+  for (std::size_t i = 0;; ++i) {
+    const core::Result<void>* drawn = batch.wait(i);
+    if (!drawn) return bitmaps;
+    if (!*drawn) return std::unexpected(drawn->error());
+    // Taken away, so the canvas's next frame starts on fresh storage.
+    bitmaps.push_back(std::move(batch.bitmap(i)));
+    batch.release(i);
   }
-  return bitmaps;
 }
 
 }  // namespace morvanta::exporting

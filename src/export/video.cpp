@@ -152,39 +152,35 @@ std::expected<void, ExportFailure> export_mp4(const animation::Playable& playabl
   FrameTimes times(playable.duration(), options.fps);
   times.skip(span.first);
   std::size_t left = span.count;
-  std::vector<float> batch_times;
-  batch_times.reserve(batch_size);
-  // Declared after the encoder so that, on any early return, the frames still being drawn
-  // are finished before the encoder's input is closed.
+  // Declared after the encoder and the clock so that, on any early return, the frames still
+  // being drawn are finished before the encoder's input is closed.
   FrameBatch batch(worker_pool());
-  for (;;) {
-    batch_times.clear();
-    while (batch_times.size() < batch_size && left > 0) {
-      const auto t = times.next();
-      if (!t) break;
-      batch_times.push_back(*t);
-      --left;
-    }
-    if (batch_times.empty()) break;
-    batch.start(playable, batch_times, options.width, options.height, s);
-    // Each frame goes to the encoder as soon as it is drawn, in time order, while the pool
-    // draws the rest of the batch.
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (const auto& drawn = batch.wait(i); !drawn) return std::unexpected(RenderFault{drawn.error()});
-      const bool stopped = stop && stop();
-      if (!stopped) {
-        if (auto written = encoder->write(batch.bitmap(i).data, stop); written) {
-          batch.release(i);
-          continue;
-        } else if (!(stop && stop())) {
-          return std::unexpected(written.error());
-        }
+  batch.start(
+      [&]() -> std::optional<float> {
+        if (left == 0) return std::nullopt;
+        --left;
+        return times.next();
+      },
+      draw_frames(playable, options.width, options.height, s));
+  // Each frame goes to the encoder as soon as it is drawn, in time order, while the pool
+  // draws the ones after it.
+  for (std::size_t i = 0;; ++i) {
+    const core::Result<void>* drawn = batch.wait(i);
+    if (!drawn) break;
+    if (!*drawn) return std::unexpected(RenderFault{drawn->error()});
+    const bool stopped = stop && stop();
+    if (!stopped) {
+      if (auto written = encoder->write(batch.bitmap(i).data, stop); written) {
+        batch.release(i);
+        continue;
+      } else if (!(stop && stop())) {
+        return std::unexpected(written.error());
       }
-      encoder->kill();
-      return std::unexpected(Interrupted{});
     }
-    batch.finish();
+    encoder->kill();
+    return std::unexpected(Interrupted{});
   }
+  batch.finish();
   if (auto finished = encoder->finish(); !finished) return std::unexpected(finished.error());
   return {};
 }

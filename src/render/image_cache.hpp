@@ -36,7 +36,7 @@ class ImageCache {
   static constexpr std::size_t capacity = 8;
 
   struct Found {
-    const ArgbImage* image = nullptr;  // null when cairo refuses the size
+    const ArgbImage* image = nullptr;    // null when cairo refuses the size
     cairo_surface_t* surface = nullptr;  // over image's words, this canvas's own
   };
   Found find(const core::SharedPixels& pixels, int width, int height);

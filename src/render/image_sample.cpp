@@ -1,5 +1,6 @@
 #include "render/image_sample.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__x86_64__)
@@ -12,7 +13,7 @@ namespace {
 constexpr std::size_t lanes = 8;  // columns per step of the vector loop
 
 // The sum of the four neighbours of one channel weighted by (128 - w)·(128 - v) and so on,
-// truncated to 8 bits. The vector loop computes the same sum in another order.
+// truncated to 8 bits. The vector loops compute the same sum in other orders.
 std::uint32_t mix(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, int w, int v) {
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
@@ -25,9 +26,22 @@ std::uint32_t mix(std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uin
 }
 
 #if defined(__x86_64__)
-bool has_avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// One column at a time with SSE2, which every x86-64 has: the neighbours are mixed
+// vertically in 16 bits, then horizontally by a multiply-add into 32 bits.
+void sample_sse2(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::span<const Tap> columns,
+                 std::uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i above = _mm_set1_epi16(static_cast<short>(128 - weight)),
+                below = _mm_set1_epi16(static_cast<short>(weight));
+  for (const Tap c : columns) {
+    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + c.index)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + c.index)), zero);
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, above), _mm_mullo_epi16(b, below));
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_unpackhi_epi64(v, v));  // left and right of each channel
+    const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(c.weight << 16 | (128 - c.weight))), 14);
+    const __m128i words = _mm_packs_epi32(sum, sum);
+    *out++ = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
 }
 
 // Four columns whose pairs of neighbours come in one 64-bit gather from each row, mixed
@@ -37,8 +51,8 @@ template <bool high>
 __attribute__((target("avx2"), always_inline)) inline __m256i sample4(const long long* top, const long long* bottom,
                                                                       __m256i vertical, const std::int32_t* gather,
                                                                       const std::int8_t* weights) {
-  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3,
-                                         7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5, 2, 6, 3, 7,
+                                         8, 12, 9, 13, 10, 14, 11, 15);
   const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gather));
   const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
   const __m256i ht = _mm256_maddubs_epi16(_mm256_shuffle_epi8(_mm256_i32gather_epi64(top, at, 4), pairs), w);
@@ -64,11 +78,18 @@ __attribute__((target("avx2"))) void sample_avx2(const std::uint32_t* top, const
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_packus_epi16(first, second));
   }
 }
-#else
-bool has_avx2() { return false; }
 #endif
 
 }  // namespace
+
+RowSampler::Kernel RowSampler::best() {
+#if defined(__x86_64__)
+  static const Kernel found = __builtin_cpu_supports("avx2") ? Kernel::avx2 : Kernel::sse2;
+  return found;
+#else
+  return Kernel::portable;
+#endif
+}
 
 std::vector<Tap> taps(int first, int count, double offset, double scale, int size, double middle) {
   // In 16.16 fixed point, as pixman maps pixel centres: its step, rounded once, gathers
@@ -100,16 +121,16 @@ std::vector<Tap> taps(int first, int count, double offset, double scale, int siz
   return out;
 }
 
-RowSampler::RowSampler(std::span<const Tap> columns, bool vector) : columns_(columns.begin(), columns.end()) {
-  room_ = columns.size();
-  if (!vector || !has_avx2()) return;
-  room_ = (columns.size() + lanes - 1) / lanes * lanes;
-  gather_.resize(room_);
-  weights_.resize(room_ * 8);
+RowSampler::RowSampler(std::span<const Tap> columns, Kernel kernel)
+    : columns_(columns.begin(), columns.end()), kernel_(std::min(kernel, best())) {
+  if (kernel_ != Kernel::avx2) return;
+  const std::size_t room = (columns.size() + lanes - 1) / lanes * lanes;
+  gather_.resize(room);
+  weights_.resize(room * 8);
   // A step's columns 0 1 4 5 go in its first half and 2 3 6 7 in its second, which the
   // in-lane packing of the two halves puts back in order.
   constexpr int place[lanes] = {0, 1, 4, 5, 2, 3, 6, 7};
-  for (std::size_t s = 0; s < room_; s += lanes) {
+  for (std::size_t s = 0; s < room; s += lanes) {
     for (std::size_t k = 0; k < lanes; ++k) {
       const std::size_t column = s + place[k];
       const Tap tap = column < columns.size() ? columns[column] : Tap{};
@@ -124,11 +145,18 @@ RowSampler::RowSampler(std::span<const Tap> columns, bool vector) : columns_(col
 
 void RowSampler::sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const {
 #if defined(__x86_64__)
-  if (!gather_.empty()) {
+  if (kernel_ == Kernel::avx2) {
+    // Whole steps straight into out, the last step's few columns through a buffer.
     const auto run = weight >= 64 ? sample_avx2<true> : sample_avx2<false>;
-    run(top, bottom, weight, gather_.data(), weights_.data(), room_ / lanes, out);
+    const std::size_t whole = columns_.size() / lanes, rest = columns_.size() % lanes;
+    run(top, bottom, weight, gather_.data(), weights_.data(), whole, out);
+    if (rest == 0) return;
+    std::uint32_t last[lanes];
+    run(top, bottom, weight, gather_.data() + whole * lanes, weights_.data() + whole * lanes * 8, 1, last);
+    std::copy_n(last, rest, out + whole * lanes);
     return;
   }
+  if (kernel_ == Kernel::sse2) return sample_sse2(top, bottom, weight, columns_, out);
 #endif
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const Tap c = columns_[i];

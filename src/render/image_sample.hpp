@@ -23,22 +23,22 @@ std::vector<Tap> taps(int first, int count, double offset, double scale, int siz
 // The samples of fixed columns between two source rows.
 class RowSampler {
  public:
-  // `vector` false keeps to the portable loop even where a vector unit would be used.
-  explicit RowSampler(std::span<const Tap> columns, bool vector = true);
+  // The loops, each giving the same words; one past what the processor runs falls back.
+  enum class Kernel { portable, sse2, avx2 };
+  static Kernel best();
 
-  // Words `out` must have room for: the column count rounded up to the vector width.
-  std::size_t room() const { return room_; }
+  explicit RowSampler(std::span<const Tap> columns, Kernel kernel = best());
 
   // Writes the sample of every column between rows top and bottom, bottom weighing
-  // `weight` out of 128.
+  // `weight` out of 128, one word per column.
   void sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const;
 
  private:
   std::vector<Tap> columns_;
-  // For the vector loop: per eight columns, their indices and byte weights in its order.
+  Kernel kernel_;
+  // For the AVX2 loop: per eight columns, their indices and byte weights in its order.
   std::vector<std::int32_t> gather_;
   std::vector<std::int8_t> weights_;
-  std::size_t room_ = 0;
 };
 
 }  // namespace morvanta::render

@@ -29,31 +29,40 @@ struct Span {
 Span span(double from, double to, int size, int lo, int hi) {
   if (from > to) std::swap(from, to);
   // Clamped a pixel beyond the clip first, so that the fixed-point numbers cannot overflow.
-  const auto fixed = [&](double v) { return static_cast<std::int64_t>(std::lround(std::clamp(v, lo - 1.0, hi + 1.0) * 256)); };
+  const auto fixed = [&](double v) {
+    return static_cast<std::int64_t>(std::lround(std::clamp(v, lo - 1.0, hi + 1.0) * 256));
+  };
   const std::int64_t a = fixed(from), b = fixed(to);
   Span out;
   out.middle = (std::max(0.0, std::floor(from)) + std::min<double>(size, std::ceil(to))) / 2;
   out.first = std::max<int>(lo, static_cast<int>(a >> 8));
   out.last = std::min<int>(hi, static_cast<int>((b + 255) >> 8));
   for (int p = out.first; p < out.last; ++p)
-    out.cover.push_back(static_cast<int>(std::min<std::int64_t>(b, (p + 1) * 256) - std::max<std::int64_t>(a, p * 256)));
+    out.cover.push_back(
+        static_cast<int>(std::min<std::int64_t>(b, (p + 1) * 256) - std::max<std::int64_t>(a, p * 256)));
   return out;
+}
+
+// Two channels at a time, eight bits apart in a word: x · a / 255 rounded, and a sum
+// saturating at 255.
+std::uint32_t scale_pair(std::uint32_t x, std::uint32_t a) {
+  const std::uint32_t t = x * a + 0x00800080u;
+  return ((t + (t >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+std::uint32_t add_pair(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t t = x + y;
+  return (t | (0x01000100u - (t >> 8 & 0x00ff00ffu))) & 0x00ff00ffu;
 }
 
 }  // namespace
 
 std::uint32_t over(std::uint32_t under, std::uint32_t source, int mask) {
-  std::uint32_t out = 0;
-  const auto channel = [](std::uint32_t p, int shift) { return p >> shift & 0xff; };
-  if (mask != 255) {
-    std::uint32_t masked = 0;
-    for (int shift = 0; shift < 32; shift += 8) masked |= div255(channel(source, shift) * mask) << shift;
-    source = masked;
-  }
-  const std::uint32_t rest = 255 - (source >> 24);
-  for (int shift = 0; shift < 32; shift += 8)
-    out |= std::min<std::uint32_t>(255, channel(source, shift) + div255(channel(under, shift) * rest)) << shift;
-  return out;
+  std::uint32_t rb = source & 0x00ff00ffu, ag = source >> 8 & 0x00ff00ffu;
+  if (mask != 255) rb = scale_pair(rb, mask), ag = scale_pair(ag, mask);
+  const std::uint32_t rest = 255 - (ag >> 16);
+  rb = add_pair(rb, scale_pair(under & 0x00ff00ffu, rest));
+  ag = add_pair(ag, scale_pair(under >> 8 & 0x00ff00ffu, rest));
+  return rb | ag << 8;
 }
 
 void over_run(std::uint32_t* under, const std::uint32_t* source, int count, int mask) {
@@ -83,49 +92,55 @@ bool draw_scaled(const ArgbImage& image, const cairo_matrix_t& device, float opa
   if (device.xy != 0 || device.yx != 0 || image.width < 2 || image.height < 2) return false;
   if (!std::isfinite(device.xx) || !std::isfinite(device.yy) || device.xx == 0 || device.yy == 0) return false;
   if (!std::isfinite(device.x0) || !std::isfinite(device.y0)) return false;
+  // Pixman's steps between samples, in 16.16 fixed point, end below 32768.
+  if (std::fabs(device.xx) < 1.0 / 32768 || std::fabs(device.yy) < 1.0 / 32768) return false;
   const int strength = static_cast<int>(std::lround(opacity * 255.0f));
-  const Span columns = span(device.x0, device.x0 + device.xx * image.width, cairo_image_surface_get_width(frame),
-                            clip.x0, clip.x1);
-  const Span rows = span(device.y0, device.y0 + device.yy * image.height, cairo_image_surface_get_height(frame),
-                         clip.y0, clip.y1);
+  const Span columns =
+      span(device.x0, device.x0 + device.xx * image.width, cairo_image_surface_get_width(frame), clip.x0, clip.x1);
+  const Span rows =
+      span(device.y0, device.y0 + device.yy * image.height, cairo_image_surface_get_height(frame), clip.y0, clip.y1);
   if (strength == 0 || columns.first >= columns.last || rows.first >= rows.last) return true;
 
   const int count = columns.last - columns.first;
   const std::vector<Tap> across = taps(columns.first, count, device.x0, device.xx, image.width, columns.middle);
-  const std::vector<Tap> down = taps(rows.first, rows.last - rows.first, device.y0, device.yy, image.height, rows.middle);
+  const std::vector<Tap> down =
+      taps(rows.first, rows.last - rows.first, device.y0, device.yy, image.height, rows.middle);
   const RowSampler sampler(across);
-  std::vector<std::uint32_t> samples(sampler.room());
+  std::vector<std::uint32_t> samples(static_cast<std::size_t>(count));
 
   cairo_surface_flush(frame);
   unsigned char* data = cairo_image_surface_get_data(frame);
   const int stride = cairo_image_surface_get_stride(frame);
-  // Columns inside the image, covered whole: their mask is the opacity alone.
-  const auto inner_first = static_cast<int>(std::find(columns.cover.begin(), columns.cover.end(), 256) - columns.cover.begin());
-  const int inner_last = count - static_cast<int>(std::find(columns.cover.rbegin(), columns.cover.rend(), 256) -
-                                                  columns.cover.rbegin());
+  // Columns inside the image, covered whole: their mask is the opacity alone. Only the first
+  // and the last column can be cut.
+  const int inner_first = columns.cover.front() == 256 ? 0 : 1;
+  const int inner_last = count - (columns.cover.back() == 256 ? 0 : 1);
   for (int r = 0; r < rows.last - rows.first; ++r) {
     const Tap tap = down[r];
     const std::uint32_t* top = image.words.get() + std::size_t(tap.index) * image.width;
-    sampler.sample(top, top + image.width, tap.weight, samples.data());
     auto* out = reinterpret_cast<std::uint32_t*>(data + std::size_t(rows.first + r) * stride) + columns.first;
     const int row_cover = rows.cover[r];
     // The clip's edge cuts a pixel by the product of its cuts along the two axes.
-    const auto mask = [&](int column_cover) {
-      const int cover = column_cover * row_cover >> 8;
+    const auto mask = [&](int c) {
+      const int cover = columns.cover[c] * row_cover >> 8;
       const int covered = cover - (cover >> 8);
       return strength == 255 ? covered : div255(covered * strength);
     };
-    int from = count, to = count;  // the columns composited as a run
-    if (row_cover == 256 && inner_first < inner_last) {
-      from = inner_first, to = inner_last;
-      if (strength == 255 && image.opaque) {
-        std::memcpy(out + from, samples.data() + from, std::size_t(to - from) * 4);
-      } else {
-        over_run(out + from, samples.data() + from, to - from, strength);
-      }
+    const bool inner = row_cover == 256 && inner_first < inner_last;
+    if (inner && strength == 255 && image.opaque) {
+      // What the image covers whole it replaces: sampled straight into the frame, the
+      // cut columns composited over what they held.
+      const std::uint32_t first = out[0], last = out[count - 1];
+      sampler.sample(top, top + image.width, tap.weight, out);
+      if (inner_first == 1) out[0] = over(first, out[0], mask(0));
+      if (inner_last < count) out[count - 1] = over(last, out[count - 1], mask(count - 1));
+      continue;
     }
-    for (int c = 0; c < from; ++c) out[c] = over(out[c], samples[c], mask(columns.cover[c]));
-    for (int c = to; c < count; ++c) out[c] = over(out[c], samples[c], mask(columns.cover[c]));
+    sampler.sample(top, top + image.width, tap.weight, samples.data());
+    const int from = inner ? inner_first : count, to = inner ? inner_last : count;  // composited as a run
+    if (inner) over_run(out + from, samples.data() + from, to - from, strength);
+    for (int c = 0; c < from; ++c) out[c] = over(out[c], samples[c], mask(c));
+    for (int c = to; c < count; ++c) out[c] = over(out[c], samples[c], mask(c));
   }
   cairo_surface_mark_dirty_rectangle(frame, columns.first, rows.first, count, rows.last - rows.first);
   return true;

@@ -14,12 +14,17 @@
 namespace morvanta::render {
 namespace {
 
-// Outlines seen once are remembered by key only; past this many keys (content that keeps
-// moving makes new ones every frame) they are forgotten.
+// Glances known seen, kept here to ask the store less; past this many they are asked again.
 constexpr std::size_t most_seen = 4096;
+// Outlines met unchanged kept with their points; past this many they are signed again.
+constexpr std::size_t most_met = 2048;
 
 // Cairo keeps device coordinates in 24.8 fixed point; further out they wrap.
 constexpr double far = 1e6;
+
+bool operator==(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
 
 // Where a segment starts (a close, which has no point of its own, at the origin).
 core::Vec2 start_of(const core::Segment& segment) {
@@ -38,6 +43,8 @@ core::Vec2 start_of(const core::Segment& segment) {
 }
 
 }  // namespace
+
+MaskCache::MaskCache(std::shared_ptr<MaskStore> store) : store_(std::move(store)), generation_(store_->generation()) {}
 
 std::uint64_t MaskCache::glance(const cairo_matrix_t& m, const core::Path& path, double x, double y, double width,
                                 double height) {
@@ -85,40 +92,46 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   // Outlines that move come at a new sub-pixel place each frame: a glance at their size and
   // first point tells most of them apart before the whole outline is signed.
   const std::uint64_t glanced = glance(m, path, x, y, width, height);
-  if (seen_.size() >= most_seen) {
-    seen_.clear();
-    for (const auto& [key, entry] : masks_) seen_.insert(entry.glance);
+  const std::uint64_t placed =
+      glanced ^ ((std::uint64_t{static_cast<std::uint32_t>(ix)} << 32 | static_cast<std::uint32_t>(iy)) *
+                 0x9e3779b97f4a7c15ull);
+  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == path)
+    return Mask{it->second.mask->surface.get(), ix, iy};
+  if (!seen_.contains(glanced)) {
+    if (seen_.size() >= most_seen) seen_.clear();
+    seen_.insert(glanced);
+    if (!store_->seen_before(glanced)) return std::nullopt;
   }
-  if (seen_.insert(glanced).second) return std::nullopt;
   sign(m, path, x, y);
   const std::uint64_t key = hash_of(signature_);
-  if (const auto it = masks_.find(key); it != masks_.end()) {
+  MaskStore::Handle kept;
+  if (const auto it = held_.find(key); it != held_.end()) {
     // Another outline with the same key keeps its mask; this one is filled as usual.
-    if (it->second.signature != signature_) return std::nullopt;
-    return Mask{it->second.surface.get(), ix, iy};
+    if (it->second->signature != signature_) return std::nullopt;
+    kept = it->second;
+  } else if (!(kept = store_->find(key, signature_))) {
+    SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
+    if (!surface) return std::nullopt;
+    const std::size_t bytes =
+        static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width))) *
+        static_cast<std::size_t>(height);
+    kept = store_->keep(key, {signature_, glanced, std::move(surface), bytes});
+    if (!kept) return std::nullopt;
   }
-  const std::size_t bytes =
-      static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width))) *
-      static_cast<std::size_t>(height);
-  // Masks handed out during a frame stay alive until it ends: a full cache takes no more
-  // until the next frame starts it afresh.
-  if (bytes_ + bytes > capacity_bytes) {
-    full_ = true;
-    return std::nullopt;
-  }
-  SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
-  if (!surface) return std::nullopt;
-  bytes_ += bytes;
-  Entry& entry = masks_[key];
-  entry = {signature_, glanced, std::move(surface)};
-  return Mask{entry.surface.get(), ix, iy};
+  if (met_.size() >= most_met) met_.clear();
+  met_.insert_or_assign(placed, Met{path, m, kept});
+  cairo_surface_t* surface = kept->surface.get();
+  held_.emplace(key, std::move(kept));
+  return Mask{surface, ix, iy};
 }
 
 void MaskCache::start_frame() {
-  if (!full_) return;
-  masks_.clear();
-  bytes_ = 0;
-  full_ = false;
+  // Masks handed out during a frame stay alive until it ends.
+  const std::uint64_t generation = store_->generation();
+  if (generation == generation_) return;
+  held_.clear();
+  met_.clear();
+  generation_ = generation;
 }
 
 void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour) {

@@ -5,6 +5,7 @@
 #include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <atomic>
 #include <set>
 
 #include "export/batch.hpp"
@@ -71,20 +72,23 @@ TEST(FrameBatch, RecycledBitmapsAreOverwrittenWhole) {
   const Slide slide(1);
   const std::vector<float> times{0, 0.25f, 0.5f, 0.75f, 1};
   FrameBatch batch(worker_pool());
-  batch.start(slide, times, 32, 16, 1);
-  for (std::size_t i = 0; i < times.size(); ++i) ASSERT_TRUE(batch.wait(i));
-  batch.finish();
-  // A smaller batch of other frames, at another size, into the same storage.
-  batch.start(slide, std::span(times).subspan(3, 2), 8, 4, 1);
-  const auto recycled = batch.take();
-  EXPECT_EQ(recycled, (std::vector<render::Bitmap>{*render::rasterize(sample_render_frame(slide, 8, 4, 0.75f)),
-                                                   *render::rasterize(sample_render_frame(slide, 8, 4, 1))}));
+  batch.start(clock_of(times), draw_frames(slide, 32, 16, 1));
+  for (std::size_t i = 0; batch.wait(i); ++i) batch.release(i);
+  // Fewer frames of other times, at another size, into the same canvases.
+  batch.start(clock_of(std::span(times).subspan(3, 2)), draw_frames(slide, 8, 4, 1));
+  for (std::size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(batch.wait(i));
+    EXPECT_EQ(batch.bitmap(i), *render::rasterize(sample_render_frame(slide, 8, 4, times[3 + i]))) << i;
+    batch.release(i);
+  }
+  EXPECT_FALSE(batch.wait(2));
 }
 
 TEST(FrameBatch, FramesReleasedInOrderReuseAFewBitmaps) {
-  // Taken and released one by one, as the export writes them: every frame is right, and
-  // the pool never runs more than frames_ahead() past the last release, so no more bitmaps
-  // than that are ever made, however many frames go by.
+  // Taken and released one by one, as the export writes them: every frame is right and in
+  // order, the window sliding on without a pause, and the pool never runs more than
+  // frames_ahead() past the last release, so no more bitmaps than that are ever made,
+  // however many frames go by.
   const Slide slide(1);
   std::vector<float> times;
   for (FrameTimes t(1, 30); auto time = t.next();) times.push_back(*time);
@@ -92,18 +96,39 @@ TEST(FrameBatch, FramesReleasedInOrderReuseAFewBitmaps) {
   FrameBatch batch(two);
   ASSERT_EQ(batch.frames_ahead(), 3u);
   std::set<const std::uint8_t*> storage;
-  for (std::size_t at = 0; at < times.size(); at += batch_size) {
-    const auto slice = std::span(times).subspan(at, std::min(batch_size, times.size() - at));
-    batch.start(slide, slice, 32, 16, 1);
-    for (std::size_t i = 0; i < slice.size(); ++i) {
-      ASSERT_TRUE(batch.wait(i));
-      EXPECT_EQ(batch.bitmap(i), *render::rasterize(sample_render_frame(slide, 32, 16, slice[i]))) << slice[i];
-      storage.insert(batch.bitmap(i).data.data());
-      batch.release(i);
-    }
-    batch.finish();
+  batch.start(clock_of(times), draw_frames(slide, 32, 16, 1));
+  std::size_t i = 0;
+  for (; batch.wait(i); ++i) {
+    ASSERT_TRUE(*batch.wait(i));
+    EXPECT_EQ(batch.bitmap(i), *render::rasterize(sample_render_frame(slide, 32, 16, times[i]))) << times[i];
+    storage.insert(batch.bitmap(i).data.data());
+    batch.release(i);
   }
+  EXPECT_EQ(i, times.size());
   EXPECT_LE(storage.size(), batch.frames_ahead());
+}
+
+TEST(FrameBatch, AFailingFrameReachesTheCallerAndStopsTheDrawing) {
+  // A clock that would run for ever; the frame of time 10 fails.
+  float next = 0;
+  std::atomic<int> drawings = 0;
+  FrameBatch batch(worker_pool());
+  batch.start([&]() -> std::optional<float> { return next++; },
+              [&](float time, render::Canvas&) -> core::Result<void> {
+                ++drawings;
+                if (time == 10) return std::unexpected("frame 10 refused — draw less");
+                return {};
+              });
+  for (std::size_t i = 0; i < 10; ++i) {
+    ASSERT_TRUE(*batch.wait(i)) << i;
+    batch.release(i);
+  }
+  const core::Result<void>* failed = batch.wait(10);
+  ASSERT_TRUE(failed && !*failed);
+  EXPECT_EQ(failed->error(), "frame 10 refused — draw less");
+  batch.finish();
+  // Nothing past the window of the frames released is drawn.
+  EXPECT_LE(drawings.load(), 10 + static_cast<int>(batch.frames_ahead()));
 }
 
 TEST(ExportMp4, WritesEveryFrameInTimeOrderThenWaits) {

@@ -54,7 +54,8 @@ TEST(ImageCache, ReleasedOrEvictedImagesAreConvertedAfresh) {
 }
 
 TEST(ImageCache, CanvasesOnThreadsShareOneConversion) {
-  const auto pixels = std::make_shared<const core::Pixels>(core::Pixels{std::vector<std::uint8_t>(64 * 64 * 4, 7), 64, 64});
+  const auto pixels =
+      std::make_shared<const core::Pixels>(core::Pixels{std::vector<std::uint8_t>(64 * 64 * 4, 7), 64, 64});
   ImageCache caches[4];
   const ArgbImage* seen[4] = {};
   {

@@ -60,7 +60,8 @@ void through_cairo(const ArgbImage& image, const cairo_matrix_t& m, float opacit
 
 int channel_difference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
-  for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
+  for (int shift = 0; shift < 32; shift += 8)
+    most = std::max(most, std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)));
   return most;
 }
 
@@ -95,13 +96,15 @@ TEST(ImageScale, VectorSamplesEqualPortableOnes) {
     std::vector<Tap> columns(count);
     for (Tap& t : columns) t = {int(random() % 36), int(random() % 129)};
     columns.front() = {0, 0}, columns.back() = {35, 128};  // both edges of the image
-    const RowSampler vector(columns), portable(columns, false);
-    for (const int weight : {0, 1, 63, 64, 65, 127, 128}) {
-      std::vector<std::uint32_t> a(vector.room()), b(portable.room());
-      vector.sample(&image.words[37], &image.words[74], weight, a.data());
-      portable.sample(&image.words[37], &image.words[74], weight, b.data());
-      a.resize(count);
-      EXPECT_EQ(a, b) << count << " columns, weight " << weight;
+    const RowSampler portable(columns, RowSampler::Kernel::portable);
+    for (const auto kernel : {RowSampler::Kernel::sse2, RowSampler::Kernel::avx2}) {
+      const RowSampler vector(columns, kernel);
+      for (const int weight : {0, 1, 63, 64, 65, 127, 128}) {
+        std::vector<std::uint32_t> a(count), b(count);
+        vector.sample(&image.words[37], &image.words[74], weight, a.data());
+        portable.sample(&image.words[37], &image.words[74], weight, b.data());
+        EXPECT_EQ(a, b) << count << " columns, weight " << weight << ", kernel " << int(kernel);
+      }
     }
   }
 }
@@ -135,7 +138,8 @@ TEST(ImageScale, DrawsAsCairoDoes) {
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 64; ++x) {
         const int d = channel_difference(ours.at(x, y), theirs.at(x, y));
-        const bool cut = (x < x1 && x + 1 > x1) || (x < x0 && x + 1 > x0) || (y < y1 && y + 1 > y1) || (y < y0 && y + 1 > y0);
+        const bool cut =
+            (x < x1 && x + 1 > x1) || (x < x0 && x + 1 > x0) || (y < y1 && y + 1 > y1) || (y < y0 && y + 1 > y0);
         (cut ? edge : inside) = std::max(cut ? edge : inside, d);
       }
     }

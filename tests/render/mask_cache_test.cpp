@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace morvanta::render {
@@ -34,23 +35,84 @@ TEST(MaskCache, KeepsAnOutlineSeenTwiceAtTheSameSubpixelPlace) {
   EXPECT_FALSE(masks.find(frame.cr, square(30.5f, 20.5f, 8), box_of(30.5f, 20.5f, 8)));
 }
 
-TEST(MaskCache, MasksHandedOutStayAliveUntilTheNextFrame) {
+TEST(MaskCache, MasksHandedOutStayAliveThroughARestartOfTheStore) {
   Frame frame;
-  MaskCache masks;
-  // 400 × 400 squares take 160 KB each: the cache fills up within the frame.
+  const auto store = std::make_shared<MaskStore>();
+  MaskCache masks(store);
+  // 400 × 400 squares take 160 KB each: the store fills up and starts afresh within the frame.
   std::vector<MaskCache::Mask> handed;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const float x = static_cast<float>(i) / 64;
     const core::Path path = square(x, 0, 400);
     masks.find(frame.cr, path, box_of(x, 0, 400));
     if (const auto mask = masks.find(frame.cr, path, box_of(x, 0, 400))) handed.push_back(*mask);
   }
-  EXPECT_GT(handed.size(), 10u);
-  EXPECT_LT(handed.size(), 40u);
-  for (const auto& mask : handed) EXPECT_GE(cairo_image_surface_get_width(mask.surface), 402);
-  // The next frame starts afresh, still knowing what it has seen.
+  ASSERT_EQ(handed.size(), 60u);
+  EXPECT_GT(store->generation(), 0u);
+  for (const auto& mask : handed) {
+    ASSERT_GE(cairo_image_surface_get_width(mask.surface), 402);
+    const int stride = cairo_image_surface_get_stride(mask.surface);
+    EXPECT_EQ(cairo_image_surface_get_data(mask.surface)[200 * stride + 200], 255);
+  }
+  // The next frame lets go of what the store dropped, still knowing what it has seen.
   masks.start_frame();
   EXPECT_TRUE(masks.find(frame.cr, square(0, 0, 400), box_of(0, 0, 400)));
+}
+
+TEST(MaskCache, CanvasesSharingAStoreShareItsMasks) {
+  Frame frame;
+  const auto store = std::make_shared<MaskStore>();
+  MaskCache a(store), b(store), alone;
+  const core::Path path = square(10.25f, 10.5f, 8);
+  const core::Box box = box_of(10.25f, 10.5f, 8);
+  EXPECT_FALSE(a.find(frame.cr, path, box));
+  // Seen before on the other canvas: kept on the second sighting, and served to the first.
+  const auto made = b.find(frame.cr, path, box);
+  ASSERT_TRUE(made);
+  const auto served = a.find(frame.cr, path, box);
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->surface, made->surface);
+  EXPECT_FALSE(alone.find(frame.cr, path, box));
+}
+
+// The bytes of a mask, row by row without the stride's padding.
+std::vector<std::uint8_t> bytes_of(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<std::uint8_t> bytes;
+  for (int row = 0; row < h; ++row) {
+    const std::uint8_t* from = cairo_image_surface_get_data(surface) + row * stride;
+    bytes.insert(bytes.end(), from, from + w);
+  }
+  return bytes;
+}
+
+TEST(MaskCache, ConcurrentCanvasesGetTheMasksOneCanvasWouldMake) {
+  // Outlines at 40 sub-pixel places, met by four canvases at once, each canvas on its
+  // own thread, three times over.
+  constexpr int places = 40, threads = 4;
+  const auto place = [](int i) { return static_cast<float>(i) / 16; };
+  const auto store = std::make_shared<MaskStore>();
+  std::vector<std::vector<std::vector<std::uint8_t>>> got(threads, std::vector<std::vector<std::uint8_t>>(places));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      Frame frame;
+      MaskCache masks(store);
+      for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < places; ++i)
+          if (const auto mask = masks.find(frame.cr, square(place(i), 1, 12), box_of(place(i), 1, 12)))
+            got[t][i] = bytes_of(mask->surface);
+    });
+  for (std::thread& worker : workers) worker.join();
+  Frame frame;
+  MaskCache one;
+  for (int i = 0; i < places; ++i) {
+    one.find(frame.cr, square(place(i), 1, 12), box_of(place(i), 1, 12));
+    const auto mask = one.find(frame.cr, square(place(i), 1, 12), box_of(place(i), 1, 12));
+    ASSERT_TRUE(mask);
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(got[t][i], bytes_of(mask->surface)) << t << " " << i;
+  }
 }
 
 }  // namespace
