@@ -109,14 +109,20 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
     // Another outline with the same key keeps its mask; this one is filled as usual.
     if (it->second->signature != signature_) return std::nullopt;
     kept = it->second;
-  } else if (!(kept = store_->find(key, signature_))) {
-    SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
-    if (!surface) return std::nullopt;
+  } else {
     const std::size_t bytes =
         static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_A8, static_cast<int>(width))) *
         static_cast<std::size_t>(height);
-    kept = store_->keep(key, {signature_, glanced, std::move(surface), bytes});
-    if (!kept) return std::nullopt;
+    // A canvas holding a full store's worth of masks the store has since let go of takes no
+    // more until its next frame lets go of them too.
+    if (held_bytes_ + bytes > MaskStore::capacity_bytes && store_->generation() != generation_) return std::nullopt;
+    if (!(kept = store_->find(key, signature_))) {
+      SurfacePtr surface = rasterize(m, path, ix, iy, static_cast<int>(width), static_cast<int>(height));
+      if (!surface) return std::nullopt;
+      kept = store_->keep(key, {signature_, glanced, std::move(surface), bytes});
+      if (!kept) return std::nullopt;
+    }
+    held_bytes_ += kept->bytes;
   }
   if (met_.size() >= most_met) met_.clear();
   met_.insert_or_assign(placed, Met{path, m, kept});
@@ -130,6 +136,7 @@ void MaskCache::start_frame() {
   const std::uint64_t generation = store_->generation();
   if (generation == generation_) return;
   held_.clear();
+  held_bytes_ = 0;
   met_.clear();
   generation_ = generation;
 }

@@ -62,6 +62,7 @@ class MaskCache {
   // The masks this canvas met since the store's last restart, kept alive while in use and
   // found here without a lock.
   std::unordered_map<std::uint64_t, MaskStore::Handle> held_;
+  std::size_t held_bytes_ = 0;
   // Outlines met at a pixel place, by glance and place, with their masks: still content
   // comes back as the same points under the same matrix, known again without signing.
   struct Met {

@@ -19,8 +19,9 @@ namespace morvanta::render {
 
 // Safe to use from several threads at once. Finding takes a shared lock; keeping and the
 // first sighting of an outline an exclusive one, for a moment; rasterizing none.
-// Memory: at most capacity_bytes of masks, plus those of the generation before a restart
-// while canvases still hold them (until their next frame): twice capacity_bytes at worst.
+// Memory: the store keeps at most capacity_bytes of masks. Each canvas holds at most as
+// much again of masks the store has dropped since, until its next frame; mostly the store's
+// own, so a render's masks take about capacity_bytes at worst.
 class MaskStore {
  public:
   // Past this many bytes of masks the store starts afresh.

@@ -39,7 +39,8 @@ TEST(MaskCache, MasksHandedOutStayAliveThroughARestartOfTheStore) {
   Frame frame;
   const auto store = std::make_shared<MaskStore>();
   MaskCache masks(store);
-  // 400 × 400 squares take 160 KB each: the store fills up and starts afresh within the frame.
+  // 400 × 400 squares take 160 KB each: the store fills up and starts afresh within the
+  // frame, and the canvas, still holding the masks it dropped, takes no more.
   std::vector<MaskCache::Mask> handed;
   for (int i = 0; i < 60; ++i) {
     const float x = static_cast<float>(i) / 64;
@@ -47,8 +48,9 @@ TEST(MaskCache, MasksHandedOutStayAliveThroughARestartOfTheStore) {
     masks.find(frame.cr, path, box_of(x, 0, 400));
     if (const auto mask = masks.find(frame.cr, path, box_of(x, 0, 400))) handed.push_back(*mask);
   }
-  ASSERT_EQ(handed.size(), 60u);
-  EXPECT_GT(store->generation(), 0u);
+  EXPECT_GT(handed.size(), 40u);
+  EXPECT_LT(handed.size(), 60u);
+  EXPECT_EQ(store->generation(), 1u);
   for (const auto& mask : handed) {
     ASSERT_GE(cairo_image_surface_get_width(mask.surface), 402);
     const int stride = cairo_image_surface_get_stride(mask.surface);
