@@ -97,21 +97,22 @@ std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float 
   return PixelBox{x0, y0, x1 - x0, y1 - y0};
 }
 
-bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride, int top,
-                     int bottom) {
-  cairo_surface_t* frame = cairo_get_target(cr);
-  const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
-  const SurfacePtr surface(cairo_image_surface_create_for_data(coverage, CAIRO_FORMAT_A8, w, h, stride));
+bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride,
+                     PixelBox area, int top, int bottom) {
+  const SurfacePtr surface(
+      cairo_image_surface_create_for_data(coverage, CAIRO_FORMAT_A8, area.width, area.height, stride));
   cairo_t* mask = cairo_create(surface.get());
   prepare_context(mask);
-  if (top > 0 || bottom < h) {
+  if (top > area.y || bottom < area.y + area.height) {
     // Whole rows of whole pixels: cairo cuts the polygon's edges short at them and converts
     // each row inside as it would have without the cut.
-    cairo_rectangle(mask, 0, top, w, bottom - top);
+    cairo_rectangle(mask, 0, top - area.y, area.width, bottom - top);
     cairo_clip(mask);
   }
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
+  m.x0 -= area.x;
+  m.y0 -= area.y;
   cairo_set_matrix(mask, &m);
   render_path(mask, path, {}, core::Color{1, 1, 1, 1}, width);
   const bool ok = cairo_status(mask) == CAIRO_STATUS_SUCCESS;

@@ -27,11 +27,13 @@ struct PixelBox {
 // within the frame; none when that is nothing.
 std::optional<PixelBox> stroke_reach(cairo_t* cr, const core::Path& path, float width);
 
-// Strokes path in white onto coverage, an A8 frame of the size of cr's with rows stride
-// apart, under cr's matrix, touching only rows [top, bottom) (and only there when they are
-// not the whole frame). False when cairo refuses.
-bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride, int top,
-                     int bottom);
+// Strokes path in white onto coverage, which holds the pixels of area of cr's frame in A8
+// with rows stride apart, under cr's matrix, touching only frame rows [top, bottom) (and only
+// there when they are not all of area's). Moved by whole pixels, cairo covers each pixel
+// alike; area must hold every pixel the stroke reaches within the frame. False when cairo
+// refuses.
+bool stroke_coverage(cairo_t* cr, const core::Path& path, float width, std::uint8_t* coverage, int stride,
+                     PixelBox area, int top, int bottom);
 
 // The tiles of a frame (Damage's) in which kept coverage has any pixel covered: a thin curve
 // crosses a few of the tiles of its box, and only those are blended, converted and cleared.

@@ -48,6 +48,13 @@ bool drawable(const core::Path& path, Offset at) {
   return any_point;
 }
 
+// Whether path only moves the pen: it fills and strokes nothing (a trace not yet begun).
+bool moves_only(const core::Path& path) {
+  return !path.closed && std::all_of(path.segments.begin(), path.segments.end(), [](const core::Segment& s) {
+    return std::holds_alternative<core::Move>(s);
+  });
+}
+
 // The pen continues from wherever the previous segment ended: only the first segment of a
 // contour places it, so paths must be chained.
 void build_outline(cairo_t* cr, const core::Path& path, Offset at) {
@@ -119,7 +126,7 @@ void render_path(cairo_t* cr, const core::Path& path, core::Color fill, core::Co
   const bool filled = visible(fill);
   const bool stroked = strokes(stroke, stroke_width);
   const Offset at{offset};
-  if ((!filled && !stroked) || !drawable(path, at)) return;
+  if ((!filled && !stroked) || moves_only(path) || !drawable(path, at)) return;
   build_outline(cr, path, at);
   const double width = stroked ? capped_stroke_width(cr, stroke_width) : 0.0;
   if (damage) damage->mark_path(cr, width);

@@ -11,6 +11,8 @@
 
 namespace morvanta::render {
 
+class MaskCache;
+
 // Draws path into cr under cr's current matrix (the transform): a non-zero winding fill
 // with fill, then a butt/miter (limit 4) stroke of stroke_width with stroke. Every point is
 // first moved by offset (single-precision sums), as if the path had been translated.
@@ -28,8 +30,9 @@ bool drawable(const core::Path& path);
 std::optional<core::Box> drawable_box(const core::Path& path);
 
 // Draws one line of text. x, y (baseline left end, or its centre when centered) and size
-// are already multiplied by the frame scale; glyphs are drawn under the identity matrix.
+// are already multiplied by the frame scale; glyphs are drawn under the identity matrix,
+// from masks kept in `masks` when given (a label stays put over many frames).
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
-                 core::Face face = core::Face::Mono, Damage* damage = nullptr);
+                 core::Face face = core::Face::Mono, Damage* damage = nullptr, MaskCache* masks = nullptr);
 
 }  // namespace morvanta::render

@@ -114,24 +114,69 @@ core::Path reaching(const cairo_matrix_t& m, const core::Path& path, float width
   return out;
 }
 
-void clear_rows(std::vector<std::uint8_t>& coverage, int stride, int top, int bottom) {
-  if (bottom > top)
-    std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(top) * stride,
-              coverage.begin() + static_cast<std::ptrdiff_t>(bottom) * stride, 0);
-}
+// Room on every side of a pen's box for the stroke to grow into before the box is grown again.
+int margin(int side) { return std::max(16, side / 2); }
 
 }  // namespace
 
-bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage) {
+void PenStroke::clear_rows(int top, int bottom) {
+  top = std::max(top, box_.y), bottom = std::min(bottom, box_.y + box_.height);
+  if (bottom > top)
+    std::fill(coverage_.begin() + static_cast<std::ptrdiff_t>(top - box_.y) * stride_,
+              coverage_.begin() + static_cast<std::ptrdiff_t>(bottom - box_.y) * stride_, 0);
+}
+
+void PenStroke::forget() {
+  coverage_ = std::vector<std::uint8_t>();  // its memory too
+  box_ = {};
+  stride_ = 0;
+  drawn_ = false;
+}
+
+bool PenStroke::hold(PixelBox reach, int frame_width, int frame_height, std::size_t room) {
+  // When not drawn, coverage_ is clear.
+  const bool within = reach.x >= box_.x && reach.y >= box_.y &&
+                      reach.x + reach.width <= box_.x + box_.width && reach.y + reach.height <= box_.y + box_.height;
+  if (within) return true;
+  // Grown with room to spare, over what it held when that is drawn: a stroke drawn on
+  // reaches a little further in most frames.
+  int x0 = reach.x, y0 = reach.y, x1 = reach.x + reach.width, y1 = reach.y + reach.height;
+  if (drawn_) {
+    x0 = std::min(x0, box_.x), y0 = std::min(y0, box_.y);
+    x1 = std::max(x1, box_.x + box_.width), y1 = std::max(y1, box_.y + box_.height);
+  }
+  const int grow_x = margin(x1 - x0), grow_y = margin(y1 - y0);
+  x0 = std::max(x0 - grow_x, 0), y0 = std::max(y0 - grow_y, 0);
+  x1 = std::min(x1 + grow_x, frame_width), y1 = std::min(y1 + grow_y, frame_height);
+  const PixelBox grown{x0, y0, x1 - x0, y1 - y0};
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, grown.width);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(grown.height);
+  if (stride <= 0 || bytes > room) {
+    forget();
+    return false;
+  }
+  std::vector<std::uint8_t> coverage(bytes, 0);
+  if (drawn_) {
+    for (int y = top_; y < bottom_; ++y)
+      std::copy_n(coverage_.begin() + static_cast<std::ptrdiff_t>(y - box_.y) * stride_, box_.width,
+                  coverage.begin() + static_cast<std::ptrdiff_t>(y - grown.y) * stride + (box_.x - grown.x));
+  }
+  coverage_ = std::move(coverage);
+  box_ = grown;
+  stride_ = stride;
+  return true;
+}
+
+bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage,
+                     std::size_t room) {
   cairo_surface_t* frame = cairo_get_target(cr);
-  // Absurd widths are cut down by the size of the clip, which differs when only rows are stroked.
+  // Absurd widths are cut down by the size of the surface, which differs when only a box is stroked.
   if (path.segments.size() < 16 || !(width < 1024) || !strokes(colour, width) || !drawable(path) ||
       !lines_only(path) || cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(frame) != CAIRO_FORMAT_ARGB32)
     return false;
   used_ = true;
   const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   const std::vector<float> style{static_cast<float>(w), static_cast<float>(h), static_cast<float>(m.xx),
@@ -139,9 +184,9 @@ bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, fl
                                  static_cast<float>(m.x0), static_cast<float>(m.y0), width};
   const std::size_t from = style == style_ ? first_changed(m, path_, path) : 0;
   const std::optional<PixelBox> reach = stroke_reach(cr, path, width);
-  if (from == 0 || !reach || stride <= 0) {
+  if (from == 0 || !reach) {
     // Nothing in common: remembered, and drawn from coverage if the next stroke goes on from it.
-    if (drawn_) clear_rows(coverage_, stride, top_, bottom_);
+    if (drawn_) clear_rows(top_, bottom_);
     drawn_ = false;
     style_ = style;
     path_ = path;
@@ -149,54 +194,70 @@ bool PenStroke::draw(cairo_t* cr, const core::Path& path, core::Color colour, fl
   }
   const std::optional<PixelBox> band = stroke_reach(cr, changed_lines(path_, path, from), width);
   const int band_top = band ? band->y : 0, band_bottom = band ? band->y + band->height : 0;
-  coverage_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+  if ((band_bottom - band_top) * 8 > most_changed_rows_in_8 * reach->height) {
+    // Stroked into coverage and blended, it would cost more than the caller's stroke: a
+    // glyph traced a good part of its height per frame comes here.
+    if (drawn_) clear_rows(top_, bottom_);
+    drawn_ = false;
+    path_ = path;
+    return false;
+  }
+  if (!hold(*reach, w, h, room)) {
+    path_ = path;
+    return false;
+  }
   bool ok = true;
-  if (!drawn_ || (band_bottom - band_top) * 8 > most_changed_rows_in_8 * reach->height) {
-    if (drawn_) clear_rows(coverage_, stride, top_, bottom_);
-    ok = stroke_coverage(cr, path, width, coverage_.data(), stride, 0, h);
+  if (!drawn_) {
+    ok = stroke_coverage(cr, path, width, coverage_.data(), stride_, box_, box_.y, box_.y + box_.height);
     tiles_.reset(w, h);
-    tiles_.scan(coverage_.data(), stride, {0, 0, w, h}, reach->y, reach->y + reach->height);
+    tiles_.scan(coverage_.data(), stride_, box_, reach->y, reach->y + reach->height);
     top_ = reach->y, bottom_ = reach->y + reach->height;
     left_ = reach->x, right_ = reach->x + reach->width;
   } else if (band_bottom > band_top) {
-    clear_rows(coverage_, stride, band_top, band_bottom);
-    ok = stroke_coverage(cr, reaching(m, path, width, band_top, band_bottom), width, coverage_.data(), stride,
+    clear_rows(band_top, band_bottom);
+    ok = stroke_coverage(cr, reaching(m, path, width, band_top, band_bottom), width, coverage_.data(), stride_, box_,
                          band_top, band_bottom);
-    tiles_.scan(coverage_.data(), stride, {0, 0, w, h}, band_top, band_bottom);
+    tiles_.scan(coverage_.data(), stride_, box_, band_top, band_bottom);
     top_ = std::min(top_, reach->y), bottom_ = std::max(bottom_, reach->y + reach->height);
     left_ = std::min(left_, reach->x), right_ = std::max(right_, reach->x + reach->width);
   }
   path_ = path;
   drawn_ = ok;
   if (!ok) {
-    clear_rows(coverage_, stride, 0, h);
+    forget();
     return false;
   }
-  // From a whole word on, as pixman reads masks.
-  const PixelBox box{left_ / 4 * 4, top_, right_ - left_ / 4 * 4, bottom_ - top_};
-  blend_coverage(cr, coverage_.data() + static_cast<std::ptrdiff_t>(box.y) * stride + box.x, stride, box,
-                 usable(colour), tiles_, damage);
+  // From a whole word of the coverage on, as pixman reads masks.
+  const int left = box_.x + (left_ - box_.x) / 4 * 4;
+  const PixelBox box{left, top_, right_ - left, bottom_ - top_};
+  blend_coverage(cr, coverage_.data() + static_cast<std::ptrdiff_t>(top_ - box_.y) * stride_ + (left - box_.x),
+                 stride_, box, usable(colour), tiles_, damage);
   return true;
 }
 
 void PenStroke::start_frame() {
   if (!std::exchange(used_, false)) {
-    coverage_ = std::vector<std::uint8_t>();  // its memory too
+    forget();
     path_ = {};
     style_.clear();
-    drawn_ = false;
   }
 }
 
 bool Pens::draw(cairo_t* cr, const core::Path& path, core::Color colour, float width, Damage& damage) {
-  PenStroke* free = nullptr;
-  for (PenStroke& pen : pens_) {
+  const std::size_t held = bytes();
+  std::size_t free = pens_.size();
+  for (std::size_t i = 0; i < pens_.size(); ++i) {
+    PenStroke& pen = pens_[i];
     if (pen.used()) continue;
-    if (pen.starts_like(path)) return pen.draw(cr, path, colour, width, damage);
+    if (pen.starts_like(path)) return pen.draw(cr, path, colour, width, damage, capacity_bytes - held + pen.bytes());
     // A pen another stroke drew with in the frame before is left for it to come back to.
-    if (!free && !pen.holds()) free = &pen;
+    if (free == pens_.size() && !pen.holds()) free = i;
   }
-  return free && free->draw(cr, path, colour, width, damage);
+  if (free == pens_.size()) {
+    if (pens_.size() == most) return false;
+    pens_.emplace_back();
+  }
+  return pens_[free].draw(cr, path, colour, width, damage, capacity_bytes - held);
 }
 
 void Pens::start_frame() {

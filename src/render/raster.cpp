@@ -93,12 +93,12 @@ void draw(cairo_t* cr, const command::Path& path, Damage& damage, Canvas& canvas
   render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
 
-void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage) {
+void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage, MaskCache& masks) {
   // Glyph outlines come back in device pixels, so they are drawn without the base scale.
   cairo_save(cr);
   cairo_identity_matrix(cr);
   render_text(cr, text.text, text.color, text.centered, text.x * scale, text.y * scale, text.size * scale, text.face,
-              &damage);
+              &damage, &masks);
   cairo_restore(cr);
 }
 
@@ -193,7 +193,7 @@ bool draw_commands(cairo_surface_t* surface, std::span<const RenderCommand> comm
       std::visit(
           [&](const auto& c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Text>) {
-              draw(cr, c, scale, damage);
+              draw(cr, c, scale, damage, canvas.masks);
             } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Image>) {
               draw(cr, c, damage, canvas.images, bounds);
             } else if constexpr (std::is_same_v<std::decay_t<decltype(c)>, command::Path>) {

@@ -26,7 +26,8 @@ bool StrokeCache::rasterize(cairo_t* cr, const core::Path& path, float width, En
   const std::optional<PixelBox> reach = stroke_reach(cr, path, width);
   if (stride <= 0 || !reach) return false;
   scratch_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
-  const bool ok = stroke_coverage(cr, path, width, scratch_.data(), stride, 0, h);
+  const bool ok = stroke_coverage(cr, path, width, scratch_.data(), stride,
+                                  {0, 0, cairo_image_surface_get_width(frame), h}, 0, h);
   // Only the reach is written: it is moved out and the scratch is clear again.
   entry.box = *reach;
   entry.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, reach->width);

@@ -1,22 +1,72 @@
 // Text commands: shaped glyph outlines drawn as paths, or the per-character fallback.
+#include <optional>
 #include <variant>
 
 #include "glyph/fallback.hpp"
 #include "glyph/outline_cache.hpp"
 #include "render/draw.hpp"
+#include "render/mask_cache.hpp"
+#include "render/paint.hpp"
 #include "render/text_fallback.hpp"
 
 namespace morvanta::render {
 namespace {
 
+// The glyph with every point moved by `by` in single precision, as render_path moves them.
+core::Path placed(const core::Path& glyph, core::Vec2 by) {
+  core::Path out = glyph;
+  const auto move = [by](core::Vec2& p) { p = {p.x + by.x, p.y + by.y}; };
+  for (core::Segment& segment : out.segments) {
+    std::visit(
+        [&](auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, core::Move>) {
+            move(s.to);
+          } else if constexpr (std::is_same_v<S, core::Line>) {
+            move(s.from), move(s.to);
+          } else if constexpr (std::is_same_v<S, core::Quad>) {
+            move(s.from), move(s.ctrl), move(s.to);
+          } else if constexpr (std::is_same_v<S, core::Cubic>) {
+            move(s.from), move(s.ctrl1), move(s.ctrl2), move(s.to);
+          }
+        },
+        segment);
+  }
+  return out;
+}
+
+// A glyph filled from its kept mask when the cache has one; false when it is to be filled.
+// Glyphs are composited one at a time, in order, as filling them one after another blends them.
+bool from_mask(cairo_t* cr, const core::Path& glyph, core::Vec2 at, core::Color color, Damage* damage,
+               MaskCache& masks) {
+  const core::Path path = placed(glyph, at);
+  const std::optional<core::Box> box = drawable_box(path);
+  if (!box) return true;  // drawn as nothing either way
+  // A glyph the frame's edge cuts is converted otherwise than whole, as its mask is.
+  cairo_surface_t* frame = cairo_get_target(cr);
+  if (!(box->min_x >= 1 && box->min_y >= 1 && box->max_x + 1 <= cairo_image_surface_get_width(frame) &&
+        box->max_y + 1 <= cairo_image_surface_get_height(frame)))
+    return false;
+  const std::optional<MaskCache::Mask> mask = masks.find(cr, path, *box);
+  if (!mask) return false;
+  if (damage) damage->mark(box->min_x, box->min_y, box->max_x, box->max_y);
+  masks.composite(cr, std::span(&*mask, 1), usable(color));
+  return true;
+}
+
 // Glyph nodes carry the text colour as their fill and keep the default stroke of a path
 // node (white, width 0): only a fill is drawn.
 void draw_runs(cairo_t* cr, const glyph::TextOutlines& text, core::Color color, bool centered, float x, float y,
-               Damage* damage) {
+               Damage* damage, MaskCache* masks) {
   if (centered) x = x - text.width / 2;
+  // Only opaque paint: through a mask, translucent paint may round a pixel otherwise than
+  // filling does.
+  const bool opaque = usable(color).a >= 1.0f;
   for (const glyph::RunOutlines& run : text.runs) {
-    for (const core::Path& glyph : run.glyphs)
+    for (const core::Path& glyph : run.glyphs) {
+      if (opaque && masks && from_mask(cr, glyph, {x, y}, color, damage, *masks)) continue;
       render_path(cr, glyph, color, core::Color{1, 1, 1, 1}, 0.0f, {x, y}, damage);
+    }
     x = x + run.width;
   }
 }
@@ -44,10 +94,10 @@ void draw_fallback(cairo_t* cr, std::string_view text, core::Color color, bool c
 }  // namespace
 
 void render_text(cairo_t* cr, std::string_view text, core::Color color, bool centered, float x, float y, float size,
-                 core::Face face, Damage* damage) {
+                 core::Face face, Damage* damage, MaskCache* masks) {
   const auto outlines = glyph::text_outlines(text, size, face);
   if (!outlines->runs.empty()) {
-    draw_runs(cr, *outlines, color, centered, x, y, damage);
+    draw_runs(cr, *outlines, color, centered, x, y, damage, masks);
   } else {
     // Only text the carried fonts cannot shape comes here: too rare to bound glyph by glyph.
     if (damage && !text.empty()) damage->mark_all();

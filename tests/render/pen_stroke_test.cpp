@@ -31,8 +31,9 @@ std::vector<core::Vec2> wave(float x, float y, int n, float step, float height, 
 }
 
 // What a pen has drawn of the polyline through points at `drawn` chords (a fraction ends on
-// a part of a chord), followed by the two corners of its item's box, as the engine draws it.
-core::Path drawn_to(const std::vector<core::Vec2>& points, float drawn) {
+// a part of a chord), followed by the two corners of its item's box as the engine draws a
+// shape's, or without them as it traces a glyph.
+core::Path drawn_to(const std::vector<core::Vec2>& points, float drawn, bool corners = true) {
   core::Path path;
   path.segments.push_back(core::Move{points[0]});
   const auto whole = static_cast<std::size_t>(drawn);
@@ -42,8 +43,10 @@ core::Path drawn_to(const std::vector<core::Vec2>& points, float drawn) {
     const core::Vec2 a = points[whole], b = points[whole + 1];
     path.segments.push_back(core::Line{a, {a.x + (b.x - a.x) * part, a.y + (b.y - a.y) * part}});
   }
-  path.segments.push_back(core::Move{{0, 0}});
-  path.segments.push_back(core::Move{{320, 200}});
+  if (corners) {
+    path.segments.push_back(core::Move{{0, 0}});
+    path.segments.push_back(core::Move{{320, 200}});
+  }
   return path;
 }
 
@@ -63,6 +66,7 @@ struct Case {
   Color colour;
   float width;
   float scale = 1;
+  bool corners = true;  // without them the pen's box starts small and grows with the stroke
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -81,7 +85,7 @@ TEST_P(DrawnOn, EveryFrameHasTheBytesOfAFreshStroke) {
   for (const float f : steps) {
     const std::vector<RenderCommand> commands{
         command::FillRect{{0.2f, 0.5f, 0.9f, 0.7f}, 20, 20, 260, 150},
-        command::Path{drawn_to(c.points, f * chords), clear, c.colour, c.width},
+        command::Path{drawn_to(c.points, f * chords, c.corners), clear, c.colour, c.width},
     };
     ASSERT_TRUE(rasterize_into(commands, 320, 200, c.scale, canvas));
     ASSERT_EQ(canvas.bitmap, rasterize_commands(commands, 320, 200, c.scale).value()) << "at " << f;
@@ -97,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"steep", wave(10, 100, 300, 1.0f, 400), {0.3f, 0.7f, 0.1f, 1}, 4},
                     Case{"scaled", wave(10, 60, 400, 0.5f, 50), {0.9f, 0.3f, 0.6f, 1}, 2.5f, 1.5f},
                     Case{"rectilinear", stairs(10.5f, 20.25f, 300), {0.6f, 0.8f, 1, 1}, 3},
-                    Case{"off_the_frame", wave(-60, 30, 400, 1.2f, 80), {1, 1, 1, 1}, 5}),
+                    Case{"off_the_frame", wave(-60, 30, 400, 1.2f, 80), {1, 1, 1, 1}, 5},
+                    Case{"bare", wave(37.3f, 110, 400, 0.6f, 60), {1, 0.5f, 0.25f, 0.6f}, 2, 1, false},
+                    Case{"bare_scaled", wave(21.6f, 70, 300, 0.5f, 40), {1, 1, 0.5f, 1}, 2, 1.5f, false},
+                    Case{"bare_off_the_frame", wave(-30, 100, 400, 1.0f, 150), {1, 1, 1, 1}, 3, 1, false}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Pens, CurvesDrawnOnTogetherKeepAPenEachWhileThereAreEnough) {

@@ -28,7 +28,7 @@ command::Image gradient(float x, float y) {
 }
 
 // Frame k of a scene that mostly stands still: rows of small opaque and translucent glyphs
-// and labels, an image and a ring gliding across them, a trace growing, a glyph fading in, and
+// and labels (one translucent), an image and a ring gliding across them, a trace growing, a glyph fading in, and
 // now and then an item more or less in the middle of the list.
 std::vector<RenderCommand> frame_at(int k) {
   std::vector<RenderCommand> commands{gradient(10 + 13.7f * k, 40 + 2.3f * k)};
@@ -42,6 +42,7 @@ std::vector<RenderCommand> frame_at(int k) {
   }
   for (int i = 0; i < 12; ++i)
     commands.push_back(command::Text{"n" + std::to_string(i), {0.9f, 0.9f, 0.9f, 1}, 10 + 22.5f * i, 118, 9, i % 2 == 1});
+  commands.push_back(command::Text{"wavy", {1, 0.6f, 0.2f, 0.7f}, 150, 100, 15, false, core::Face::Sans});
   core::Path trace = core::circle_path(200, 70, 25);
   trace.segments.resize(std::min<std::size_t>(trace.segments.size(), 1 + static_cast<std::size_t>(k)));
   trace.closed = false;
