@@ -1,18 +1,30 @@
 #include "render/coverage.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <utility>
 
+#include "render/blend_box.hpp"
 #include "render/draw.hpp"
 #include "render/image_cache.hpp"
 #include "render/paint.hpp"
+#include "render/path_signature.hpp"
 
 namespace morvanta::render {
 namespace {
 
 // The word cairo fills with for colour: its premultiplied channels as cairo rounds them.
+// Asking cairo costs a surface and a context, and a drawing may give each of hundreds of
+// outlines a colour of its own: the words of the colours met are kept, a bounded number.
 std::uint32_t device_pixel(core::Color colour) {
+  constexpr std::size_t most_known = 4096;
+  thread_local std::unordered_map<std::uint64_t, std::pair<core::Color, std::uint32_t>> known;
+  const std::array<float, 4> channels{colour.r, colour.g, colour.b, colour.a};
+  const std::uint64_t key = hash_of(channels);
+  if (const auto it = known.find(key); it != known.end() && it->second.first == colour) return it->second.second;
   std::uint32_t word = 0;
   const SurfacePtr pixel(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&word),
                                                              CAIRO_FORMAT_ARGB32, 1, 1, 4));
@@ -22,50 +34,19 @@ std::uint32_t device_pixel(core::Color colour) {
   cairo_paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(pixel.get());
+  if (known.size() >= most_known) known.clear();
+  known.insert_or_assign(key, std::pair{colour, word});
   return word;
-}
-
-// Cairo blends an opaque colour into a pixel by a coverage byte thus, two channels at a time,
-// rounding each product as it does; pixman's arithmetic for translucent colours differs.
-std::uint32_t times(std::uint32_t pairs, std::uint32_t a) {
-  const std::uint32_t t = (pairs & 0x00ff00ffu) * a + 0x007f007fu;
-  return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-}
-std::uint32_t plus(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t t = a + b;
-  t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
-  return t & 0x00ff00ffu;
-}
-std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
-  const std::uint32_t rest = 255 - a;
-  return plus(times(source, a), times(under, rest)) | plus(times(source >> 8, a), times(under >> 8, rest)) << 8;
-}
-
-// The first covered byte of cover[from, end), or end: clear bytes are passed over eight at a
-// time, as most are around a thin curve.
-int clear_from(const std::uint8_t* cover, int from, int end) {
-  for (; from + 8 <= end; from += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, cover + from, sizeof eight);
-    if (eight != 0) break;
-  }
-  while (from < end && cover[from] == 0) ++from;
-  return from;
 }
 
 // Blends the opaque device pixel into the frame by coverage over [x0, x1) × [y0, y1), within
 // box, whose coverage starts at pixel (box.x, box.y) with rows stride apart.
 void blend_opaque(unsigned char* data, int frame_stride, const std::uint8_t* coverage, int stride, PixelBox box,
                   std::uint32_t pixel, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* cover = coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x);
-    auto* words = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * frame_stride) + x0;
-    const int n = x1 - x0;
-    for (int col = clear_from(cover, 0, n); col < n; col = clear_from(cover, col, n)) {
-      for (std::uint32_t a; col < n && (a = cover[col]) != 0; ++col)
-        words[col] = a == 255 ? pixel : blend(pixel, a, words[col]);
-    }
-  }
+  if (x0 >= x1 || y0 >= y1) return;
+  blend_box(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y0) * frame_stride) + x0,
+            frame_stride / 4, coverage + static_cast<std::ptrdiff_t>(y0 - box.y) * stride + (x0 - box.x), stride,
+            x1 - x0, y1 - y0, pixel);
 }
 
 // The device pixels cr's clip lets through, within box: written past cairo, the pixels keep
@@ -157,7 +138,7 @@ void CoveredTiles::scan(const std::uint8_t* coverage, int stride, PixelBox box, 
       const int x0 = std::max(column * tw, box.x), x1 = std::min((column + 1) * tw, box_right);
       bool any = false;
       for (int y = y0; y < y1 && !any; ++y)
-        any = clear_from(coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x), 0, x1 - x0) <
+        any = first_covered(coverage + static_cast<std::ptrdiff_t>(y - box.y) * stride + (x0 - box.x), 0, x1 - x0) <
               x1 - x0;
       covered_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] =
           any;
@@ -189,18 +170,30 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
   if (opaque) cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
 }
 
-void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
+void blend_masks(cairo_t* cr, std::span<const CoverageMask> masks, core::Color colour) {
   const std::uint32_t pixel = device_pixel(colour);
   if (pixel >> 24 != 0xff) {
-    mask_through(cr, coverage, stride, box, colour);
+    // A mask's clear bytes leave pixman's pixels as they are, so each goes on its own.
+    for (const CoverageMask& mask : masks) mask_through(cr, mask.coverage, mask.stride, mask.box, colour);
     return;
   }
   cairo_surface_t* frame = cairo_get_target(cr);
   cairo_surface_flush(frame);
-  const PixelBox clipped = within_clip(cr, box);
-  blend_opaque(cairo_image_surface_get_data(frame), cairo_image_surface_get_stride(frame), coverage, stride, box,
-               pixel, clipped.x, clipped.y, clipped.x + clipped.width, clipped.y + clipped.height);
-  cairo_surface_mark_dirty_rectangle(frame, clipped.x, clipped.y, clipped.width, clipped.height);
+  unsigned char* data = cairo_image_surface_get_data(frame);
+  const int frame_stride = cairo_image_surface_get_stride(frame);
+  int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = std::numeric_limits<int>::min(), y1 = x1;
+  for (const CoverageMask& mask : masks) {
+    x0 = std::min(x0, mask.box.x), y0 = std::min(y0, mask.box.y);
+    x1 = std::max(x1, mask.box.x + mask.box.width), y1 = std::max(y1, mask.box.y + mask.box.height);
+  }
+  const PixelBox clip = within_clip(cr, {x0, y0, x1 - x0, y1 - y0});
+  for (const CoverageMask& mask : masks) {
+    const PixelBox& box = mask.box;
+    blend_opaque(data, frame_stride, mask.coverage, mask.stride, box, pixel, std::max(box.x, clip.x),
+                 std::max(box.y, clip.y), std::min(box.x + box.width, clip.x + clip.width),
+                 std::min(box.y + box.height, clip.y + clip.height));
+  }
+  cairo_surface_mark_dirty_rectangle(frame, clip.x, clip.y, clip.width, clip.height);
 }
 
 }  // namespace morvanta::render

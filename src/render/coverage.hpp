@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/path.hpp"
@@ -58,9 +59,16 @@ class CoveredTiles {
 void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour,
                     const CoveredTiles& tiles, Damage& damage);
 
-// Paints colour into cr's ARGB32 frame through an A8 mask over box (rows stride apart), as
-// filling with that coverage does, within cr's clip.
-void blend_mask(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour);
+// An A8 coverage mask over box, its first row first, rows stride apart.
+struct CoverageMask {
+  const std::uint8_t* coverage;
+  int stride;
+  PixelBox box;
+};
+
+// Paints colour into cr's ARGB32 frame through masks that cover no pixel in common, as filling
+// with their coverage does, within cr's clip.
+void blend_masks(cairo_t* cr, std::span<const CoverageMask> masks, core::Color colour);
 
 template <class F>
 void CoveredTiles::for_each_run(F&& f) const {

@@ -1,10 +1,8 @@
 #include "render/mask_cache.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <span>
 #include <variant>
 
@@ -144,29 +142,15 @@ void MaskCache::start_frame() {
 }
 
 void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour) {
-  int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = std::numeric_limits<int>::min(), y1 = x1;
+  coverages_.clear();
   for (const Mask& mask : masks) {
-    x0 = std::min(x0, mask.x), y0 = std::min(y0, mask.y);
-    x1 = std::max(x1, mask.x + cairo_image_surface_get_width(mask.surface));
-    y1 = std::max(y1, mask.y + cairo_image_surface_get_height(mask.surface));
-  }
-  const int width = x1 - x0, height = y1 - y0;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
-  joint_.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0);
-  // The margins of neighbouring masks may overlap where both are 0: the larger value wins.
-  for (const Mask& mask : masks) {
-    const std::uint8_t* from = cairo_image_surface_get_data(mask.surface);
-    const int from_stride = cairo_image_surface_get_stride(mask.surface);
-    const int w = cairo_image_surface_get_width(mask.surface), h = cairo_image_surface_get_height(mask.surface);
-    for (int row = 0; row < h; ++row) {
-      const std::uint8_t* src = from + static_cast<std::ptrdiff_t>(row) * from_stride;
-      std::uint8_t* dst = joint_.data() + static_cast<std::ptrdiff_t>(mask.y - y0 + row) * stride + (mask.x - x0);
-      for (int col = 0; col < w; ++col) dst[col] = std::max(dst[col], src[col]);
-    }
+    coverages_.push_back({cairo_image_surface_get_data(mask.surface), cairo_image_surface_get_stride(mask.surface),
+                          PixelBox{mask.x, mask.y, cairo_image_surface_get_width(mask.surface),
+                                   cairo_image_surface_get_height(mask.surface)}});
   }
   // Blended as filling blends: an opaque colour by cairo's own rounding, which compositing
   // through a mask does not share.
-  blend_mask(cr, joint_.data(), stride, PixelBox{x0, y0, width, height}, colour);
+  blend_masks(cr, coverages_, colour);
 }
 
 }  // namespace morvanta::render

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/path.hpp"
+#include "render/coverage.hpp"
 #include "render/image_cache.hpp"
 #include "render/mask_store.hpp"
 
@@ -44,8 +45,7 @@ class MaskCache {
   // Called before each frame: masks the store has let go of since are dropped here too.
   void start_frame();
 
-  // Paints colour through masks that cover no pixel in common, at once: one mask spanning
-  // them all colours every pixel as compositing each of them would.
+  // Paints colour through masks that cover no pixel in common.
   void composite(cairo_t* cr, std::span<const Mask> masks, core::Color colour);
 
  private:
@@ -57,7 +57,7 @@ class MaskCache {
   SurfacePtr rasterize(const cairo_matrix_t& m, const core::Path& path, int x, int y, int width, int height) const;
 
   std::vector<float> signature_;      // reused from call to call
-  std::vector<std::uint8_t> joint_;  // the spanning mask, reused
+  std::vector<CoverageMask> coverages_;  // of the masks composited together, reused
   std::shared_ptr<MaskStore> store_;
   // The masks this canvas met since the store's last restart, kept alive while in use and
   // found here without a lock.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 
 namespace morvanta::render {
 namespace {
@@ -34,6 +36,46 @@ TEST(ArgbToRgba, ReordersOpaqueAndUnpremultipliesTheRest) {
   EXPECT_EQ(b.width, 5u);
   EXPECT_EQ(b.height, 3u);
   EXPECT_EQ(b.data, expected);
+}
+
+// One ARGB word to its RGBA bytes, a channel at a time, as the header says.
+std::uint32_t straight(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  const auto channel = [&](int shift) {
+    const double v = std::floor(((p >> shift) & 0xffu) / (a / 255.0) + 0.5);
+    return static_cast<std::uint32_t>(v > 255.0 ? 255.0 : v);
+  };
+  return a << 24 | channel(0) << 16 | channel(8) << 8 | channel(16);
+}
+
+TEST(ArgbToRgba, MatchesChannelArithmeticOverWidthsOffsetsAndAlphaRuns) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::uint32_t> word;
+  std::uniform_int_distribution<int> run(1, 24), pick(0, 2);
+  // Widths across the 32-, 16- and 4-pixel steps and their tails (rows under 16 take the
+  // narrow loop on every processor), at every offset from an aligned start, in runs of opaque,
+  // transparent (colour bytes left over included) and other alphas; rows wholly of one kind
+  // come with run lengths past the width.
+  for (std::uint32_t n = 0; n <= 70; ++n) {
+    for (std::uint32_t offset = 0; offset < 8; ++offset) {
+      for (int kind = 0; kind < 4; ++kind) {
+        std::vector<std::uint32_t> words(n + offset + 1);
+        for (std::size_t x = 0; x < words.size();) {
+          const int what = kind < 3 ? kind : pick(random);
+          const std::size_t end = std::min(words.size(), x + static_cast<std::size_t>(kind < 3 ? 99 : run(random)));
+          for (; x < end; ++x) {
+            const std::uint32_t alpha = what == 0 ? 0xffu : what == 1 ? 0u : 1 + word(random) % 254;
+            words[x] = alpha << 24 | (word(random) & 0xffffffu);
+          }
+        }
+        std::vector<std::uint32_t> expected = words;
+        for (std::uint32_t x = offset; x < offset + n; ++x) expected[x] = straight(words[x]);
+        argb_to_rgba(reinterpret_cast<std::uint8_t*>(words.data() + offset), n);
+        ASSERT_EQ(words, expected) << "width " << n << " offset " << offset << " alpha kind " << kind;
+      }
+    }
+  }
 }
 
 }  // namespace
