@@ -2,6 +2,7 @@
 // Outlines: segments, boxes, arc length, prefixes and morphing.
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -56,5 +57,26 @@ Vec2 point_at(const Path& path, float x);
 Path lerp(Path a, Path b, float t);
 Path circle_path(float cx, float cy, float r);
 Path rect_path(float x, float y, float w, float h);
+
+// Replaces every point of every segment (ends and control points) by f(point).
+template <class F>
+void map_points(Path& path, const F& f) {
+  for (Segment& segment : path.segments) {
+    std::visit(
+        [&](auto& s) {
+          using S = std::decay_t<decltype(s)>;
+          if constexpr (std::is_same_v<S, Move>) {
+            s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, Line>) {
+            s.from = f(s.from), s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, Quad>) {
+            s.from = f(s.from), s.ctrl = f(s.ctrl), s.to = f(s.to);
+          } else if constexpr (std::is_same_v<S, Cubic>) {
+            s.from = f(s.from), s.ctrl1 = f(s.ctrl1), s.ctrl2 = f(s.ctrl2), s.to = f(s.to);
+          }
+        },
+        segment);
+  }
+}
 
 }  // namespace morvanta::core

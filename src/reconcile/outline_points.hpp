@@ -8,26 +8,7 @@
 
 namespace morvanta::reconcile {
 
-// Replaces every point of every segment (ends and control points) by f(point).
-template <class F>
-void map_points(core::Path& path, const F& f) {
-  for (core::Segment& segment : path.segments) {
-    std::visit(
-        [&](auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, core::Move>) {
-            s.to = f(s.to);
-          } else if constexpr (std::is_same_v<S, core::Line>) {
-            s.from = f(s.from), s.to = f(s.to);
-          } else if constexpr (std::is_same_v<S, core::Quad>) {
-            s.from = f(s.from), s.ctrl = f(s.ctrl), s.to = f(s.to);
-          } else if constexpr (std::is_same_v<S, core::Cubic>) {
-            s.from = f(s.from), s.ctrl1 = f(s.ctrl1), s.ctrl2 = f(s.ctrl2), s.to = f(s.to);
-          }
-        },
-        segment);
-  }
-}
+using core::map_points;
 
 // Every point multiplied by k.
 inline core::Path scaled(core::Path path, float k) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/cpu.hpp"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -64,7 +66,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i sample4(const long
 }
 
 template <bool high>
-__attribute__((target("avx2"))) void sample_avx2(const std::uint32_t* top, const std::uint32_t* bottom, int weight,
+MORVANTA_AVX2 void sample_avx2(const std::uint32_t* top, const std::uint32_t* bottom, int weight,
                                                  const std::int32_t* gather, const std::int8_t* weights,
                                                  std::size_t steps, std::uint32_t* out) {
   // The high 16 bits of d · (weight << 9) are d · weight / 128 rounded down; past 63 the
@@ -84,8 +86,7 @@ __attribute__((target("avx2"))) void sample_avx2(const std::uint32_t* top, const
 
 RowSampler::Kernel RowSampler::best() {
 #if defined(__x86_64__)
-  static const Kernel found = __builtin_cpu_supports("avx2") ? Kernel::avx2 : Kernel::sse2;
-  return found;
+  return has_avx2() ? Kernel::avx2 : Kernel::sse2;
 #else
   return Kernel::portable;
 #endif

@@ -15,23 +15,7 @@ namespace {
 // The glyph with every point moved by `by` in single precision, as render_path moves them.
 core::Path placed(const core::Path& glyph, core::Vec2 by) {
   core::Path out = glyph;
-  const auto move = [by](core::Vec2& p) { p = {p.x + by.x, p.y + by.y}; };
-  for (core::Segment& segment : out.segments) {
-    std::visit(
-        [&](auto& s) {
-          using S = std::decay_t<decltype(s)>;
-          if constexpr (std::is_same_v<S, core::Move>) {
-            move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Line>) {
-            move(s.from), move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Quad>) {
-            move(s.from), move(s.ctrl), move(s.to);
-          } else if constexpr (std::is_same_v<S, core::Cubic>) {
-            move(s.from), move(s.ctrl1), move(s.ctrl2), move(s.to);
-          }
-        },
-        segment);
-  }
+  core::map_points(out, [by](core::Vec2 p) { return core::Vec2{p.x + by.x, p.y + by.y}; });
   return out;
 }
 
