@@ -82,6 +82,12 @@ SurfacePtr MaskCache::rasterize(const cairo_matrix_t& m, const core::Path& path,
 }
 
 std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& path, const core::Box& box) {
+  // Cairo converts an outline the frame's edge cuts otherwise than a whole one, as its mask
+  // is made: such outlines are filled, as a fresh frame fills them.
+  cairo_surface_t* frame = cairo_get_target(cr);
+  if (!(box.min_x >= 1 && box.min_y >= 1 && box.max_x + 1 <= cairo_image_surface_get_width(frame) &&
+        box.max_y + 1 <= cairo_image_surface_get_height(frame)))
+    return std::nullopt;
   const double x = std::floor(box.min_x) - 1, y = std::floor(box.min_y) - 1;
   const double width = std::ceil(box.max_x) + 1 - x, height = std::ceil(box.max_y) + 1 - y;
   if (!(std::fabs(x) < far && std::fabs(y) < far && width <= largest_side && height <= largest_side))

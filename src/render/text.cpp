@@ -26,11 +26,6 @@ bool from_mask(cairo_t* cr, const core::Path& glyph, core::Vec2 at, core::Color 
   const core::Path path = placed(glyph, at);
   const std::optional<core::Box> box = drawable_box(path);
   if (!box) return true;  // drawn as nothing either way
-  // A glyph the frame's edge cuts is converted otherwise than whole, as its mask is.
-  cairo_surface_t* frame = cairo_get_target(cr);
-  if (!(box->min_x >= 1 && box->min_y >= 1 && box->max_x + 1 <= cairo_image_surface_get_width(frame) &&
-        box->max_y + 1 <= cairo_image_surface_get_height(frame)))
-    return false;
   const std::optional<MaskCache::Mask> mask = masks.find(cr, path, *box);
   if (!mask) return false;
   if (damage) damage->mark(box->min_x, box->min_y, box->max_x, box->max_y);

@@ -10,8 +10,9 @@ namespace {
 
 core::Path square(float x, float y, float side) { return core::rect_path(x, y, side, side); }
 
+// Large enough that no outline below meets its edge, where masks are not used.
 struct Frame {
-  SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64)};
+  SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 512, 512)};
   cairo_t* cr = cairo_create(surface.get());
   ~Frame() { cairo_destroy(cr); }
 };
@@ -43,10 +44,10 @@ TEST(MaskCache, MasksHandedOutStayAliveThroughARestartOfTheStore) {
   // frame, and the canvas, still holding the masks it dropped, takes no more.
   std::vector<MaskCache::Mask> handed;
   for (int i = 0; i < 60; ++i) {
-    const float x = static_cast<float>(i) / 64;
-    const core::Path path = square(x, 0, 400);
-    masks.find(frame.cr, path, box_of(x, 0, 400));
-    if (const auto mask = masks.find(frame.cr, path, box_of(x, 0, 400))) handed.push_back(*mask);
+    const float x = 2 + static_cast<float>(i) / 64;
+    const core::Path path = square(x, 2, 400);
+    masks.find(frame.cr, path, box_of(x, 2, 400));
+    if (const auto mask = masks.find(frame.cr, path, box_of(x, 2, 400))) handed.push_back(*mask);
   }
   EXPECT_GT(handed.size(), 40u);
   EXPECT_LT(handed.size(), 60u);
@@ -58,7 +59,7 @@ TEST(MaskCache, MasksHandedOutStayAliveThroughARestartOfTheStore) {
   }
   // The next frame lets go of what the store dropped, still knowing what it has seen.
   masks.start_frame();
-  EXPECT_TRUE(masks.find(frame.cr, square(0, 0, 400), box_of(0, 0, 400)));
+  EXPECT_TRUE(masks.find(frame.cr, square(2, 2, 400), box_of(2, 2, 400)));
 }
 
 TEST(MaskCache, CanvasesSharingAStoreShareItsMasks) {
@@ -93,7 +94,7 @@ TEST(MaskCache, ConcurrentCanvasesGetTheMasksOneCanvasWouldMake) {
   // Outlines at 40 sub-pixel places, met by four canvases at once, each canvas on its
   // own thread, three times over.
   constexpr int places = 40, threads = 4;
-  const auto place = [](int i) { return static_cast<float>(i) / 16; };
+  const auto place = [](int i) { return 2 + static_cast<float>(i) / 16; };
   const auto store = std::make_shared<MaskStore>();
   std::vector<std::vector<std::vector<std::uint8_t>>> got(threads, std::vector<std::vector<std::uint8_t>>(places));
   std::vector<std::thread> workers;
