@@ -112,7 +112,7 @@ TEST(FormulaParts, RunLeftToRightInsideTheFormulaByOccurrence) {
 // Where a glyph primitive draws its outline at t: the outline's box moved by the position.
 core::Box drawn_box(const core::Primitive& primitive, float t) {
   const auto resolved = core::resolve(primitive, t);
-  const core::Box box = *core::bounding_box(std::get<core::concrete::Path>(resolved.geometry).path);
+  const core::Box box = *core::bounding_box(*std::get<core::concrete::Path>(resolved.geometry).path);
   const core::Vec2 p = resolved.transform.pos;
   return {box.min_x + p.x, box.min_y + p.y, box.max_x + p.x, box.max_y + p.y};
 }
@@ -163,7 +163,7 @@ TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
   expect_near(drawn_box(b, 0), placed(from, old_glyphs[old_b]));
   expect_near(drawn_box(b, 1), placed(to, new_glyphs[new_b]));
   const auto mid = core::resolve(b, 0.5f);
-  EXPECT_TRUE(same_shape(std::get<core::concrete::Path>(mid.geometry).path, scaled(old_glyphs[old_b], 3)));
+  EXPECT_TRUE(same_shape(*std::get<core::concrete::Path>(mid.geometry).path, scaled(old_glyphs[old_b], 3)));
   EXPECT_EQ(mid.opacity, 1);
 
   // Without the key the earlier formula is shown as it was: one primitive per glyph.
