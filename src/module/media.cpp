@@ -1,6 +1,6 @@
 // The package's private calls for media: loading a file (or reading a formula's LaTeX) when
-// its item is made, so that a failure points at the author's line, and forgetting a file
-// that changed on disk.
+// its item is made, so that a failure points at the author's line, forgetting a file that
+// changed on disk, and naming the formulas an explanation records before its render.
 #include <string>
 #include <string_view>
 
@@ -10,6 +10,7 @@
 #include "reconcile/formula.hpp"
 #include "reconcile/image.hpp"
 #include "reconcile/svg_art.hpp"
+#include "tex/formula.hpp"
 
 namespace morvanta::module {
 
@@ -40,6 +41,16 @@ PyObject* check_latex(PyObject* module, PyObject* const* args, Py_ssize_t nargs,
   std::string_view latex;
   if (!bound || !bound->convert(0, latex)) return nullptr;
   if (const auto read = reconcile::check_latex(latex); !read) return raise_failure(module, read.error(), false);
+  Py_RETURN_NONE;
+}
+
+PyObject* expect_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  static constexpr const char* params[] = {"latex"};
+  static constexpr Signature signature{"_expect_formula", params, 1};
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view latex;
+  if (!bound || !bound->convert(0, latex)) return nullptr;
+  tex::expect_formula(latex);
   Py_RETURN_NONE;
 }
 
