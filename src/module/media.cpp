@@ -14,6 +14,20 @@
 
 namespace morvanta::module {
 
+namespace {
+
+// What `act` returns for the one argument of a call that takes a single string; nullptr once the
+// Python error is set.
+template <class Act>
+PyObject* with_text(const Signature& signature, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames, Act act) {
+  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
+  std::string_view text;
+  if (!bound || !bound->convert(0, text)) return nullptr;
+  return act(text);
+}
+
+}  // namespace
+
 PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr const char* params[] = {"kind", "path"};
   static constexpr Signature signature{"_load_media", params, 2};
@@ -37,32 +51,29 @@ PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, 
 PyObject* check_latex(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr const char* params[] = {"latex"};
   static constexpr Signature signature{"_check_latex", params, 1};
-  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
-  std::string_view latex;
-  if (!bound || !bound->convert(0, latex)) return nullptr;
-  if (const auto read = reconcile::check_latex(latex); !read) return raise_failure(module, read.error(), false);
-  Py_RETURN_NONE;
+  return with_text(signature, args, nargs, kwnames, [module](std::string_view latex) -> PyObject* {
+    if (const auto read = reconcile::check_latex(latex); !read) return raise_failure(module, read.error(), false);
+    Py_RETURN_NONE;
+  });
 }
 
 PyObject* expect_formula(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr const char* params[] = {"latex"};
   static constexpr Signature signature{"_expect_formula", params, 1};
-  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
-  std::string_view latex;
-  if (!bound || !bound->convert(0, latex)) return nullptr;
-  tex::expect_formula(latex);
-  Py_RETURN_NONE;
+  return with_text(signature, args, nargs, kwnames, [](std::string_view latex) -> PyObject* {
+    tex::expect_formula(latex);
+    Py_RETURN_NONE;
+  });
 }
 
 PyObject* forget_media(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   static constexpr const char* params[] = {"path"};
   static constexpr Signature signature{"_forget_media", params, 1};
-  const auto bound = Arguments::bind(signature, args, nargs, kwnames);
-  std::string_view path;
-  if (!bound || !bound->convert(0, path)) return nullptr;
-  reconcile::forget_svg_art(path);
-  reconcile::forget_image(path);
-  Py_RETURN_NONE;
+  return with_text(signature, args, nargs, kwnames, [](std::string_view path) -> PyObject* {
+    reconcile::forget_svg_art(path);
+    reconcile::forget_image(path);
+    Py_RETURN_NONE;
+  });
 }
 
 }  // namespace morvanta::module
