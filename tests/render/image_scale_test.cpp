@@ -13,7 +13,7 @@ namespace {
 
 // A translucent image with sharp detail, so that a misplaced sample or weight shows.
 ArgbImage picture(int w, int h, bool opaque) {
-  ArgbImage image{std::make_unique<std::uint32_t[]>(std::size_t(w) * h), w, h, opaque};
+  ArgbImage image{ArgbImage::allocate(w, h), w, h, opaque};
   std::mt19937 random(7);
   for (int i = 0; i < w * h; ++i) {
     const std::uint32_t a = opaque ? 255 : random() % 256;
