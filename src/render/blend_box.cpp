@@ -12,9 +12,11 @@
 namespace morvanta::render {
 namespace {
 
-// Two channels at a time, in the 16-bit halves of a word: x · a / 255 rounded as cairo does.
+// Two channels at a time, in the 16-bit halves of a word: x · a / 255 rounded to nearest, a
+// remainder of 128 down with the bias cairo's fills add (0x7f), up with pixman's (0x80).
+template <std::uint32_t bias>
 std::uint32_t times(std::uint32_t pairs, std::uint32_t a) {
-  const std::uint32_t t = (pairs & 0x00ff00ffu) * a + 0x007f007fu;
+  const std::uint32_t t = (pairs & 0x00ff00ffu) * a + bias * 0x00010001u;
   return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
 }
 // Two channel sums at a time, each clamped to 255.
@@ -23,37 +25,66 @@ std::uint32_t plus(std::uint32_t a, std::uint32_t b) {
   t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
   return t & 0x00ff00ffu;
 }
-std::uint32_t blend(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
-  const std::uint32_t rest = 255 - a;
-  return plus(times(source, a), times(under, rest)) | plus(times(source >> 8, a), times(under >> 8, rest)) << 8;
-}
+
+// An opaque colour filled with coverage a over the word under it.
+struct Fill {
+  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
+    if (a == 255) return source;
+    const std::uint32_t rest = 255 - a;
+    return plus(times<0x7f>(source, a), times<0x7f>(under, rest)) |
+           plus(times<0x7f>(source >> 8, a), times<0x7f>(under >> 8, rest)) << 8;
+  }
+};
+
+// A colour taken by coverage a, then composited over the word under it.
+struct Over {
+  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
+    const std::uint32_t low = times<0x80>(source, a), high = times<0x80>(source >> 8, a);
+    const std::uint32_t rest = 255 - (high >> 16);
+    return plus(low, times<0x80>(under, rest)) | plus(high, times<0x80>(under >> 8, rest)) << 8;
+  }
+};
 
 // One pixel at a time, passing clear bytes over eight at a time.
+template <class Blend>
 void blend_narrow(std::uint32_t* words, const std::uint8_t* cover, int n, std::uint32_t pixel) {
   for (int x = first_covered(cover, 0, n); x < n; x = first_covered(cover, x, n)) {
-    for (std::uint32_t a; x < n && (a = cover[x]) != 0; ++x) words[x] = a == 255 ? pixel : blend(pixel, a, words[x]);
+    for (std::uint32_t a; x < n && (a = cover[x]) != 0; ++x) words[x] = Blend::one(pixel, a, words[x]);
   }
 }
 
 #if defined(__x86_64__)
-// x / 255 rounded as cairo does, for x = channel · coverage in each 16-bit lane.
+// x / 255 as `times` rounds it, for x = channel · coverage in each 16-bit lane.
+template <short bias>
 MORVANTA_AVX2 inline __m256i divide(__m256i x) {
-  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(0x7f));
+  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(bias));
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-// source · a + under · (255 − a) per 16-bit channel lane, each product rounded apart.
-MORVANTA_AVX2 inline __m256i mix(__m256i source, __m256i a, __m256i under) {
-  return _mm256_add_epi16(divide(_mm256_mullo_epi16(source, a)),
-                          divide(_mm256_mullo_epi16(under, _mm256_xor_si256(a, _mm256_set1_epi16(0xff)))));
-}
+// Fill and Over on two pixels in 16-bit channel lanes; sums reach 510 at most.
+struct FillWide {
+  MORVANTA_AVX2 static __m256i mix(__m256i source, __m256i a, __m256i under) {
+    return _mm256_add_epi16(divide<0x7f>(_mm256_mullo_epi16(source, a)),
+                            divide<0x7f>(_mm256_mullo_epi16(under, _mm256_xor_si256(a, _mm256_set1_epi16(0xff)))));
+  }
+};
+struct OverWide {
+  MORVANTA_AVX2 static __m256i mix(__m256i source, __m256i a, __m256i under) {
+    const __m256i taken = divide<0x80>(_mm256_mullo_epi16(source, a));
+    // Each pixel's alpha lane (the last of its four) spread over its lanes.
+    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(taken, 0xff), 0xff);
+    return _mm256_add_epi16(
+        taken, divide<0x80>(_mm256_mullo_epi16(under, _mm256_xor_si256(alpha, _mm256_set1_epi16(0xff)))));
+  }
+};
 
-// Eight pixels at a time, rows of eight or more. Clear and fully covered eights, most of a
-// glyph mask, cost a test each; the others blend every channel in 16-bit lanes, where a
-// coverage of 0 or 255 gives the word or the pixel exactly as the narrow loop does. A row's
+// Eight pixels at a time, rows of eight or more. Clear eights, and with an opaque fill fully
+// covered ones, most of a glyph mask, cost a test each; the others blend every channel in
+// 16-bit lanes, where a coverage of 0 gives the word exactly as the narrow loop does. A row's
 // last eight end at its end, with the coverage of pixels already blended taken as 0.
+template <class Blend>
 MORVANTA_AVX2 void blend_wide(std::uint32_t* words, std::ptrdiff_t word_stride, const std::uint8_t* cover,
-                              std::ptrdiff_t cover_stride, int width, int height, std::uint32_t pixel) {
+                              std::ptrdiff_t cover_stride, int width, int height, std::uint32_t pixel, bool replaces) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i source = _mm256_set1_epi32(static_cast<int>(pixel));
   const __m256i source16 = _mm256_unpacklo_epi8(source, zero);
@@ -70,15 +101,15 @@ MORVANTA_AVX2 void blend_wide(std::uint32_t* words, std::ptrdiff_t word_stride, 
       if (at_x < x) eight &= fresh;
       if (eight == 0) continue;
       auto* at = reinterpret_cast<__m256i*>(words + at_x);
-      if (eight == ~std::uint64_t{0}) {
+      if (replaces && eight == ~std::uint64_t{0}) {
         _mm256_storeu_si256(at, source);
         continue;
       }
       const __m256i a = _mm256_shuffle_epi8(_mm256_set1_epi64x(static_cast<long long>(eight)), spread);
       const __m256i under = _mm256_loadu_si256(at);
-      const __m256i low = mix(source16, _mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(under, zero));
-      const __m256i high = mix(source16, _mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(under, zero));
-      // Sums reach 510 at most: packing clamps them to 255.
+      const __m256i low = Blend::mix(source16, _mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(under, zero));
+      const __m256i high = Blend::mix(source16, _mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(under, zero));
+      // Packing clamps the sums to 255.
       _mm256_storeu_si256(at, _mm256_packus_epi16(low, high));
     }
   }
@@ -99,13 +130,24 @@ int first_covered(const std::uint8_t* cover, int from, int end) {
 
 void blend_box(std::uint32_t* words, std::ptrdiff_t word_stride, const std::uint8_t* cover,
                std::ptrdiff_t cover_stride, int width, int height, std::uint32_t pixel) {
+  const bool opaque = pixel >> 24 == 0xff;
 #if defined(__x86_64__)
   if (width >= 8 && has_avx2()) {
-    blend_wide(words, word_stride, cover, cover_stride, width, height, pixel);
+    if (opaque) {
+      blend_wide<FillWide>(words, word_stride, cover, cover_stride, width, height, pixel, true);
+    } else {
+      blend_wide<OverWide>(words, word_stride, cover, cover_stride, width, height, pixel, false);
+    }
     return;
   }
 #endif
-  for (int y = 0; y < height; ++y, words += word_stride, cover += cover_stride) blend_narrow(words, cover, width, pixel);
+  for (int y = 0; y < height; ++y, words += word_stride, cover += cover_stride) {
+    if (opaque) {
+      blend_narrow<Fill>(words, cover, width, pixel);
+    } else {
+      blend_narrow<Over>(words, cover, width, pixel);
+    }
+  }
 }
 
 }  // namespace morvanta::render

@@ -39,9 +39,9 @@ std::uint32_t device_pixel(core::Color colour) {
   return word;
 }
 
-// Blends the opaque device pixel into the frame by coverage over [x0, x1) × [y0, y1), within
-// box, whose coverage starts at pixel (box.x, box.y) with rows stride apart.
-void blend_opaque(unsigned char* data, int frame_stride, const std::uint8_t* coverage, int stride, PixelBox box,
+// Blends the device pixel into the frame by coverage over [x0, x1) × [y0, y1), within box,
+// whose coverage starts at pixel (box.x, box.y) with rows stride apart.
+void blend_pixels(unsigned char* data, int frame_stride, const std::uint8_t* coverage, int stride, PixelBox box,
                   std::uint32_t pixel, int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   blend_box(reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y0) * frame_stride) + x0,
@@ -61,17 +61,6 @@ PixelBox within_clip(cairo_t* cr, PixelBox box) {
   const int x1 = std::min(box.x + box.width, static_cast<int>(std::floor(cx1)));
   const int y1 = std::min(box.y + box.height, static_cast<int>(std::floor(cy1)));
   return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-}
-
-// Paints colour through coverage over box with pixman, as compositing through a mask does.
-void mask_through(cairo_t* cr, const std::uint8_t* coverage, int stride, PixelBox box, core::Color colour) {
-  const SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(coverage), CAIRO_FORMAT_A8,
-                                                            box.width, box.height, stride));
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  set_source(cr, colour);
-  cairo_mask_surface(cr, mask.get(), box.x, box.y);
-  cairo_restore(cr);
 }
 
 }  // namespace
@@ -150,13 +139,7 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
                     const CoveredTiles& tiles, Damage& damage) {
   const std::uint32_t pixel = device_pixel(colour);
   cairo_surface_t* frame = cairo_get_target(cr);
-  const bool opaque = pixel >> 24 == 0xff;
-  if (!opaque) {
-    // Translucent strokes blend through pixman, as compositing through a mask does.
-    mask_through(cr, coverage, stride, box, colour);
-  } else {
-    cairo_surface_flush(frame);
-  }
+  cairo_surface_flush(frame);
   unsigned char* data = cairo_image_surface_get_data(frame);
   const int frame_stride = cairo_image_surface_get_stride(frame);
   const PixelBox clipped = within_clip(cr, box);
@@ -165,18 +148,13 @@ void blend_coverage(cairo_t* cr, const std::uint8_t* coverage, int stride, Pixel
     x0 = std::max(x0, clipped.x), x1 = std::min(x1, clipped.x + clipped.width);
     if (y0 >= y1 || x0 >= x1) return;
     damage.mark_pixels(x0, y0, x1, y1);
-    if (opaque) blend_opaque(data, frame_stride, coverage, stride, box, pixel, x0, y0, x1, y1);
+    blend_pixels(data, frame_stride, coverage, stride, box, pixel, x0, y0, x1, y1);
   });
-  if (opaque) cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
+  cairo_surface_mark_dirty_rectangle(frame, box.x, box.y, box.width, box.height);
 }
 
 void blend_masks(cairo_t* cr, std::span<const CoverageMask> masks, core::Color colour) {
   const std::uint32_t pixel = device_pixel(colour);
-  if (pixel >> 24 != 0xff) {
-    // A mask's clear bytes leave pixman's pixels as they are, so each goes on its own.
-    for (const CoverageMask& mask : masks) mask_through(cr, mask.coverage, mask.stride, mask.box, colour);
-    return;
-  }
   cairo_surface_t* frame = cairo_get_target(cr);
   cairo_surface_flush(frame);
   unsigned char* data = cairo_image_surface_get_data(frame);
@@ -189,7 +167,7 @@ void blend_masks(cairo_t* cr, std::span<const CoverageMask> masks, core::Color c
   const PixelBox clip = within_clip(cr, {x0, y0, x1 - x0, y1 - y0});
   for (const CoverageMask& mask : masks) {
     const PixelBox& box = mask.box;
-    blend_opaque(data, frame_stride, mask.coverage, mask.stride, box, pixel, std::max(box.x, clip.x),
+    blend_pixels(data, frame_stride, mask.coverage, mask.stride, box, pixel, std::max(box.x, clip.x),
                  std::max(box.y, clip.y), std::min(box.x + box.width, clip.x + clip.width),
                  std::min(box.y + box.height, clip.y + clip.height));
   }

@@ -1,5 +1,6 @@
 #include "render/coverage.hpp"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -65,6 +66,52 @@ TEST(CoveredTiles, LooksAgainOnlyAtTheTileRowsOfTheRowsAsked) {
   bytes = covered(frame, {{70, 9}});
   tiles.scan(bytes.data(), frame_w, frame, 12, 13);
   EXPECT_EQ(runs_of(tiles), (std::vector<TileRun>{{0, 8, 0, 32}, {8, 16, 64, 96}}));
+}
+
+TEST(BlendMasks, TranslucentColoursGiveTheBytesCairoMaskingGives) {
+  // Every coverage (by row) over every under-channel value (by column), inside a clip that
+  // cuts the masks, with colours of a fade that cairo paints as translucent words: the bytes
+  // cairo's own masking gives.
+  constexpr int side = 256;
+  std::vector<std::uint8_t> cover(static_cast<std::size_t>(side * side));
+  std::vector<std::uint32_t> under(cover.size());
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      cover[static_cast<std::size_t>(y * side + x)] = static_cast<std::uint8_t>(y);
+      under[static_cast<std::size_t>(y * side + x)] = 0xff000000u | (static_cast<std::uint32_t>(x) * 0x010101u ^ 0x5a00a5u);
+    }
+  }
+  const int half = side / 2;
+  const std::vector<CoverageMask> masks{{cover.data(), side, {0, 0, side, half}},
+                                        {cover.data() + half * side, side, {0, half, side, half}}};
+  for (const core::Color colour : {core::Color{1, 1, 1, 0.5f}, core::Color{0.9f, 0.2f, 0.6f, 0.013f},
+                                   core::Color{0.3f, 0.7f, 1, 0.99f}, core::Color{1, 0.5f, 0, 0.001f}}) {
+    std::vector<std::uint32_t> ours = under, cairos = under;
+    const auto frame = [&](std::vector<std::uint32_t>& words) {
+      return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(words.data()), CAIRO_FORMAT_ARGB32,
+                                                 side, side, side * 4);
+    };
+    cairo_surface_t* a = frame(ours);
+    cairo_t* cr = cairo_create(a);
+    cairo_rectangle(cr, 3, 5, side - 10, side - 7);
+    cairo_clip(cr);
+    blend_masks(cr, masks, colour);
+    cairo_destroy(cr);
+    cairo_surface_destroy(a);
+
+    cairo_surface_t* b = frame(cairos);
+    cairo_surface_t* mask =
+        cairo_image_surface_create_for_data(cover.data(), CAIRO_FORMAT_A8, side, side, side);
+    cr = cairo_create(b);
+    cairo_rectangle(cr, 3, 5, side - 10, side - 7);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_destroy(mask);
+    cairo_surface_destroy(b);
+    ASSERT_EQ(ours, cairos) << "alpha " << colour.a;
+  }
 }
 
 }  // namespace
