@@ -65,7 +65,7 @@ void cold_forty(benchmark::State& state, bool ahead) {
     tmp.emplace();
     if (!tex::formula("x", {1, 1, 1, 1})) state.SkipWithError("typst does not run");
     state.ResumeTiming();
-    if (ahead) tex::typeset_ahead(formulas);
+    if (ahead) tex::typeset_ahead(formulas, tex::Expected::forgotten);
     for (const auto& latex : formulas) {
       if (!tex::formula(latex, {1, 1, 1, 1})) state.SkipWithError("a formula failed");
     }

@@ -55,6 +55,10 @@ class _Internal(Protocol):
         """Load `path` as an "image", "svg" or "faithful svg" into the render's cache; a
         failure raises ValueError with the render's message."""
 
+    def _expect_formula(self, latex: str) -> None:
+        """Remember `latex` as a formula the render will draw: a formula measured before the
+        render typesets it in the same typst run."""
+
     def _forget_media(self, path: str) -> None:
         """Forget the loaded drawings and image of `path`: its next use reads the file again."""
 

@@ -16,6 +16,7 @@ from __future__ import annotations
 from dataclasses import dataclass, field
 from typing import Any, Iterable, Mapping
 
+from . import _morvanta
 from ._morvanta import ease
 from .bounds import shape_text_size
 from .camera import Camera, clear_of_zoom, map_flat, map_motion, map_shape, view_of
@@ -362,6 +363,9 @@ class Recorder:
                 kind, content = shape["kind"], (shape["text"], shape.get("font"))
                 generation = self._generation.get(part, 0)
                 previous = self._last.get(part)
+                if kind == "formula" and (previous is None or previous[1] != content):
+                    # A formula measured before the render typesets this one in its run too.
+                    _morvanta._internal._expect_formula(shape["text"])
                 # The engine shows an item's earlier content for a whole transition; a new name
                 # for new content lets the old fade out and the new fade in during this event.
                 if previous is not None and previous[:2] != (kind, content):

@@ -27,19 +27,24 @@ class Animated {
   }
 
   T at(float t) const { return source_->at(t); }
+  // The value at t held by reference: a constant's own value (not a copy), or a new one.
+  std::shared_ptr<const T> shared_at(float t) const {
+    if (const T* kept = source_->kept()) return std::shared_ptr<const T>(source_, kept);
+    return std::make_shared<const T>(source_->at(t));
+  }
   // True for the constant form: the same value at every t.
-  bool still() const { return source_->still(); }
+  bool still() const { return source_->kept() != nullptr; }
 
  private:
   struct Source {
     virtual ~Source() = default;
     virtual T at(float t) const = 0;
-    virtual bool still() const { return false; }
+    virtual const T* kept() const { return nullptr; }
   };
   struct Constant final : Source {
     explicit Constant(T v) : value(std::move(v)) {}
     T at(float) const override { return value; }
-    bool still() const override { return true; }
+    const T* kept() const override { return &value; }
     T value;
   };
   template <class F>

@@ -18,6 +18,11 @@ Vec2 end_point(const Path& path) { return path.segments.empty() ? Vec2{} : cubic
 
 }  // namespace
 
+SharedPath::SharedPath() {
+  static const auto empty = std::make_shared<const Path>();
+  path_ = empty;
+}
+
 std::vector<Vec2> points(const Segment& segment) {
   std::vector<Vec2> out;
   out.reserve(4);

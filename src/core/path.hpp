@@ -1,6 +1,7 @@
 #pragma once
 // Outlines: segments, boxes, arc length, prefixes and morphing.
 #include <array>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -37,6 +38,24 @@ struct Path {
   std::vector<Segment> segments;
   bool closed = false;
   friend bool operator==(const Path&, const Path&) = default;
+};
+
+// An outline that never changes once made, held by reference: copies share its segments.
+// Compared by value, the very same outline first.
+class SharedPath {
+ public:
+  SharedPath();  // the empty outline
+  SharedPath(Path path) : path_(std::make_shared<const Path>(std::move(path))) {}
+  SharedPath(std::shared_ptr<const Path> path) : path_(std::move(path)) {}
+
+  const Path& operator*() const { return *path_; }
+  const Path* operator->() const { return path_.get(); }
+  // Whether both hold the very same outline: then equal without looking at it.
+  bool shares(const SharedPath& other) const { return path_ == other.path_; }
+  friend bool operator==(const SharedPath& a, const SharedPath& b) { return a.shares(b) || *a.path_ == *b.path_; }
+
+ private:
+  std::shared_ptr<const Path> path_;
 };
 
 struct Box {

@@ -46,7 +46,7 @@ Vec2 concrete_anchor(const ConcreteGeometry& geometry, Pivot pivot) {
         } else if constexpr (std::is_same_v<G, concrete::Rect>) {
           return symmetric_anchor(g.width / 2, g.height / 2, pivot);
         } else if constexpr (std::is_same_v<G, concrete::Path>) {
-          return path_anchor(g.path, pivot);
+          return path_anchor(*g.path, pivot);
         } else {
           return {0, 0};  // text and images turn about their local origin
         }
@@ -113,7 +113,7 @@ ConcreteGeometry resolve(const Geometry& geometry, float t) {
         } else if constexpr (std::is_same_v<G, geometry::Rect>) {
           return concrete::Rect{g.width.at(t), g.height.at(t)};
         } else if constexpr (std::is_same_v<G, geometry::Path>) {
-          return concrete::Path{g.path.at(t)};
+          return concrete::Path{g.path.shared_at(t)};
         } else if constexpr (std::is_same_v<G, geometry::Text>) {
           return concrete::Text{g.content.at(t), g.size.at(t), g.centered, g.face};
         } else {

@@ -64,7 +64,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 struct Path {
-  core::Path path;
+  SharedPath path;  // the node's own outline, not a copy, when it holds still
   friend bool operator==(const Path&, const Path&) = default;
 };
 struct Text {

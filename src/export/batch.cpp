@@ -45,7 +45,7 @@ FrameDrawing draw_frames(const animation::Playable& playable, float width, float
   // rasterize_scaled above 1, rasterize (scale 1) otherwise.
   const float factor = scale > 1.0f ? scale : 1.0f;
   return [&playable, width, height, factor](float time, render::Canvas& canvas) {
-    render::RenderFrame frame = sample_render_frame(playable, width, height, time);
+    render::RenderFrame frame = sample_render_frame(playable, width, height, time, &canvas.outlines);
     return render::rasterize_into(std::move(frame.commands), frame.width, frame.height, factor, canvas);
   };
 }

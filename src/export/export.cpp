@@ -22,7 +22,7 @@ bool stopped(const StopRequest& stop) { return stop && stop(); }
 
 // The formulas of every scene, typeset before the explanation that draws them is built:
 // together they take a few typst runs instead of one each. What fails is left for the
-// explanation to report.
+// explanation to report. Formulas written but not drawn are not expected any more.
 void typeset_formulas(const std::vector<core::SceneShapes>& scenes) {
   std::vector<std::string> latex;
   std::unordered_set<std::string_view> seen;
@@ -31,7 +31,7 @@ void typeset_formulas(const std::vector<core::SceneShapes>& scenes) {
       if (shape.kind == "formula" && seen.insert(shape.text).second) latex.push_back(shape.text);
     }
   }
-  tex::typeset_ahead(latex);
+  tex::typeset_ahead(latex, tex::Expected::forgotten);
 }
 
 // check_frame_size of the size both outputs draw at: the logical size times max(scale, 1),

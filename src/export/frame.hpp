@@ -15,7 +15,9 @@ struct LayoutFrame {
   float height = 0;
 };
 
-// Safe to call from several threads on one playable: it only reads it.
-render::RenderFrame sample_render_frame(const animation::Playable& playable, float width, float height, float t);
+// Safe to call from several threads on one playable: it only reads it. Outlines placed for an
+// earlier frame are shared where they serve again, as render_commands does.
+render::RenderFrame sample_render_frame(const animation::Playable& playable, float width, float height, float t,
+                                        render::PlacedOutlines* earlier = nullptr);
 
 }  // namespace morvanta::exporting

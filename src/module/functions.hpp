@@ -16,6 +16,7 @@ PyObject* measure(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyO
 PyObject* measure_formula(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 // The package's media calls (module/media.cpp).
 PyObject* load_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* expect_formula(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* check_latex(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* forget_media(PyObject* module, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 

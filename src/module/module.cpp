@@ -109,6 +109,13 @@ PyMethodDef internal_methods[] = {
         "--\n\n"
         "Convert the LaTeX `latex` to Typst markup as the render will, without typesetting it,\n"
         "raising ValueError with the render's message when it cannot be read."),
+    method<expect_formula>(
+        "_expect_formula",
+        "_expect_formula(latex)\n"
+        "--\n\n"
+        "Remember the formula `latex` as one the render will draw: the next typst run a formula\n"
+        "measured or searched for a part needs before the render typesets it too. LaTeX that\n"
+        "cannot be read is left for the render to report."),
     method<forget_media>(
         "_forget_media",
         "_forget_media(path)\n"

@@ -102,9 +102,9 @@ core::Result<core::Vec2> formula_size(std::string_view latex, float scale) {
 }
 
 core::Result<std::vector<FormulaPart>> formula_parts(std::string_view latex, std::string_view part) {
-  // Both in one typst run when neither has been typeset yet.
+  // Both in one typst run when neither has been typeset yet, with the formulas expected.
   const std::array<std::string, 2> both{std::string(latex), std::string(part)};
-  tex::typeset_ahead(both);
+  tex::typeset_ahead(both, tex::Expected::along);
   const auto whole = formula_glyphs(latex);
   if (!whole) return std::unexpected(whole.error());
   const auto alone = formula_glyphs(part);

@@ -1,7 +1,10 @@
 #include "reconcile/morph.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 #include "reconcile/glyph_match.hpp"
@@ -96,11 +99,19 @@ float mid_x(const core::Box& b) { return (b.min_x + b.max_x) * 0.5f; }
 float bow(float t) { return 4.0f * t * (1.0f - t); }
 
 // Glyphs that swap sides on the way (a term carried across the equals sign past another)
-// would pass through each other: of each such pair the one setting off on the left bows up
-// and the other down, far enough to pass each other. Others keep their route.
+// would pass through each other: of each such pair the one setting off on the left must end up
+// above the other, by the height that parts them. Each crossing asks for a height; a glyph's
+// arc is how far crossings above it push it down less how far crossings below push it up, each
+// the largest sum of heights along a chain of crossings. A pair alone bows apart by half each;
+// a glyph crossed from both sides (the middle of a reversal) stays between, and the chains
+// around it bow the further. Others keep their route.
 void part_crossings(std::vector<Flight>& flights) {
   constexpr int samples = 32;
-  std::vector<float> lift(flights.size(), 0.0f), vote(flights.size(), 0.0f);
+  struct Crossing {
+    std::size_t over, under;
+    float height;
+  };
+  std::vector<Crossing> crossings;
   for (std::size_t p = 0; p < flights.size(); ++p) {
     for (std::size_t q = p + 1; q < flights.size(); ++q) {
       const Flight &f = flights[p], &g = flights[q];
@@ -119,16 +130,25 @@ void part_crossings(std::vector<Flight>& flights) {
         const float need = upper.max_y - lower.min_y + gap;
         if (need > 0) height = std::fmax(height, need / (2.0f * std::fmax(bow(t), 0.5f)));
       }
-      if (!(height > 0)) continue;
-      lift[p] = std::fmax(lift[p], height);
-      lift[q] = std::fmax(lift[q], height);
-      vote[p] += f_over ? -height : height;
-      vote[q] += f_over ? height : -height;
+      if (height > 0) crossings.push_back(f_over ? Crossing{p, q, height} : Crossing{q, p, height});
     }
   }
-  for (std::size_t i = 0; i < flights.size(); ++i) {
-    if (vote[i] != 0) flights[i].arc = std::copysign(lift[i], vote[i]);
+  // The glyph over another sets off left of it, so chains run left to right by departure.
+  std::vector<std::size_t> order(flights.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::sort(order, {}, [&flights](std::size_t i) { return mid_x(flights[i].box(0)); });
+  std::vector<float> down(flights.size(), 0.0f), up(flights.size(), 0.0f);
+  for (const std::size_t i : order) {
+    for (const Crossing& c : crossings) {
+      if (c.under == i) down[i] = std::fmax(down[i], down[c.over] + c.height);
+    }
   }
+  for (const std::size_t i : std::views::reverse(order)) {
+    for (const Crossing& c : crossings) {
+      if (c.over == i) up[i] = std::fmax(up[i], up[c.under] + c.height);
+    }
+  }
+  for (std::size_t i = 0; i < flights.size(); ++i) flights[i].arc = down[i] - up[i];
 }
 
 // The route bowed by the flight's arc; both ends stay where they are.

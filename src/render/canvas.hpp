@@ -11,12 +11,13 @@
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else) and the commands that drew
-// it, the images it drew and the outlines and strokes it keeps as coverage, and the strokes it
+// it with the outlines they placed, the images it drew and the outlines and strokes it keeps as coverage, and the strokes it
 // is drawing on.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap
   Shown shown;
+  PlacedOutlines outlines;
   ImageCache images;
   MaskCache masks;
   StrokeCache strokes;

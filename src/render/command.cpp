@@ -74,7 +74,18 @@ Affine image_matrix(const core::concrete::Image& image, const core::ConcreteTran
           corner.y};
 }
 
-RenderCommand primitive_command(const core::ConcretePrimitive& node) {
+// The primitive's outline placed by `at` (made by `outline`), or the one placed for an equal
+// geometry under an equal placement, kept in `kept`, which then holds this one's.
+template <class Outline>
+core::SharedPath placed(const core::ConcretePrimitive& node, const Placement& at, const Outline& outline,
+                        std::optional<PlacedOutline>* kept) {
+  if (!kept) return place(outline(), at);
+  if (*kept && (*kept)->transform == node.transform && (*kept)->geometry == node.geometry) return (*kept)->placed;
+  *kept = PlacedOutline{node.geometry, node.transform, place(outline(), at)};
+  return (*kept)->placed;
+}
+
+RenderCommand primitive_command(const core::ConcretePrimitive& node, std::optional<PlacedOutline>* kept) {
   const Placement at(node.transform);
   const core::Style& style = node.style;
   const core::Color fill = faded(style.fill, node.opacity);
@@ -90,12 +101,14 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
       [&](const auto& g) -> RenderCommand {
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, core::concrete::Circle>) {
-          return command::Path{place(core::circle_path(0, 0, g.radius), at), fill, stroke, width};
+          const auto circle = [&] { return core::circle_path(0, 0, g.radius); };
+          return command::Path{placed(node, at, circle, kept), fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Rect>) {
-          return command::Path{place(core::rect_path(g.width * -0.5f, g.height * -0.5f, g.width, g.height), at), fill,
-                               stroke, width};
+          const auto rect = [&] { return core::rect_path(g.width * -0.5f, g.height * -0.5f, g.width, g.height); };
+          return command::Path{placed(node, at, rect, kept), fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Path>) {
-          return command::Path{shown ? place(g.path, at) : core::Path{}, fill, stroke, width};
+          const auto path = [&]() -> const core::Path& { return *g.path; };
+          return command::Path{shown ? placed(node, at, path, kept) : core::SharedPath{}, fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Text>) {
           // Text is never rotated or skewed: only its origin is placed and its size scaled.
           const core::Vec2 origin = at({0, 0});
@@ -107,12 +120,12 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node) {
       node.geometry);
 }
 
-RenderCommand command_of(const core::ConcreteNode& node) {
+RenderCommand command_of(const core::ConcreteNode& node, std::optional<PlacedOutline>* kept) {
   return std::visit(
-      [](const auto& n) -> RenderCommand {
+      [kept](const auto& n) -> RenderCommand {
         using N = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<N, core::ConcretePrimitive>) {
-          return primitive_command(n);
+          return primitive_command(n, kept);
         } else if constexpr (std::is_same_v<N, core::ConcreteDot>) {
           return command::Dot{n.color, {n.x, n.y}, n.radius};
         } else if constexpr (std::is_same_v<N, core::ConcreteFillRect>) {
@@ -133,10 +146,12 @@ core::Path transform_path(const core::Path& path, const core::ConcreteTransform&
   return place(path, Placement(placement));
 }
 
-std::vector<RenderCommand> render_commands(std::span<const core::ConcreteNode> nodes) {
+std::vector<RenderCommand> render_commands(std::span<const core::ConcreteNode> nodes, PlacedOutlines* earlier) {
   std::vector<RenderCommand> commands;
   commands.reserve(nodes.size());
-  for (const auto& node : nodes) commands.push_back(command_of(node));
+  if (earlier) earlier->resize(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    commands.push_back(command_of(nodes[i], earlier ? &(*earlier)[i] : nullptr));
   return commands;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Render commands: the flat, frame-space drawing list between the scene model and the
 // rasterizer. Primitives are placed and their opacity folded into colours here.
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -35,7 +36,7 @@ struct Image {
   friend bool operator==(const Image&, const Image&) = default;
 };
 struct Path {  // in frame coordinates
-  core::Path path;
+  core::SharedPath path;
   core::Color fill;
   core::Color stroke;
   float stroke_width = 0;
@@ -68,7 +69,20 @@ struct RenderFrame {
 // Every point placed by pos + anchor + R(rotate)·(scale ⊙ (p − anchor)).
 core::Path transform_path(const core::Path& path, const core::ConcreteTransform& placement);
 
-// Exactly one command per node, in node order.
-std::vector<RenderCommand> render_commands(std::span<const core::ConcreteNode> nodes);
+// The outline a primitive's geometry became under its placement.
+struct PlacedOutline {
+  core::ConcreteGeometry geometry;
+  core::ConcreteTransform transform;
+  core::SharedPath placed;
+};
+// The outlines placed for the nodes of a frame, by node position (none where nothing was).
+using PlacedOutlines = std::vector<std::optional<PlacedOutline>>;
+
+// Exactly one command per node, in node order. Frames in a row mostly place the same outlines
+// the same way: with `earlier`, the outlines placed for an earlier frame, a node whose
+// geometry and placement equal those of the node in its position there shares the outline
+// placed then instead of placing its own; `earlier` then holds this frame's.
+std::vector<RenderCommand> render_commands(std::span<const core::ConcreteNode> nodes,
+                                           PlacedOutlines* earlier = nullptr);
 
 }  // namespace morvanta::render

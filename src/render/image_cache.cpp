@@ -1,5 +1,7 @@
 #include "render/image_cache.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -16,7 +18,8 @@ std::shared_ptr<const ArgbImage> convert(const core::Pixels& pixels, int width, 
   if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != std::int64_t{width} * 4) return nullptr;
   auto image = std::make_shared<ArgbImage>();
   const std::size_t count = std::size_t(width) * std::size_t(height);
-  image->words = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  image->words = ArgbImage::allocate(width, height);
+  if (!image->words) return nullptr;
   image->width = width, image->height = height;
   const SurfacePtr probe(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->words.get()),
                                                              CAIRO_FORMAT_ARGB32, width, height, width * 4));
@@ -33,6 +36,16 @@ std::shared_ptr<const ArgbImage> convert(const core::Pixels& pixels, int width, 
 }
 
 }  // namespace
+
+std::unique_ptr<std::uint32_t[], ArgbImage::Free> ArgbImage::allocate(int width, int height) {
+  constexpr std::size_t huge = std::size_t{2} << 20;
+  const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+  if (bytes < huge) return std::unique_ptr<std::uint32_t[], Free>(static_cast<std::uint32_t*>(std::malloc(bytes)));
+  const std::size_t rounded = (bytes + huge - 1) / huge * huge;
+  auto* words = static_cast<std::uint32_t*>(std::aligned_alloc(huge, rounded));
+  if (words) madvise(words, rounded, MADV_HUGEPAGE);  // a hint: refused, the pages are small
+  return std::unique_ptr<std::uint32_t[], Free>(words);
+}
 
 std::shared_ptr<const ArgbImage> shared_argb(const core::SharedPixels& pixels, int width, int height) {
   struct Made {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,15 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 // An image as cairo's native-endian premultiplied ARGB words, rows packed. Never changed
 // once made, so that every canvas of a render reads the same copy.
 struct ArgbImage {
-  std::unique_ptr<std::uint32_t[]> words;
+  struct Free {
+    void operator()(std::uint32_t* words) const { std::free(words); }
+  };
+  // Uninitialised words for width × height pixels; null when out of memory. Large images go
+  // in huge pages: a fault per 2 MiB instead of per 4 KiB, and fewer address lookups missed
+  // while a scaled drawing reads a large image anew each frame.
+  static std::unique_ptr<std::uint32_t[], Free> allocate(int width, int height);
+
+  std::unique_ptr<std::uint32_t[], Free> words;
   int width = 0, height = 0;
   bool opaque = false;  // every word has alpha 255
 };

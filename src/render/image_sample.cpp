@@ -144,23 +144,45 @@ RowSampler::RowSampler(std::span<const Tap> columns, Kernel kernel)
   }
 }
 
-void RowSampler::sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const {
+void RowSampler::sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out,
+                        std::ptrdiff_t ahead) const {
+  if (ahead == 0) return run(top, bottom, weight, 0, columns_.size(), out);
+  // Rows of a large image come from memory: a block of columns at a time, the lines the later
+  // rows need there are asked for while these are mixed, so that they arrive before them.
+  const auto* later_top = reinterpret_cast<const char*>(top) + ahead;
+  const auto* later_bottom = reinterpret_cast<const char*>(bottom) + ahead;
+  for (std::size_t first = 0; first < columns_.size(); first += block) {
+    const std::size_t count = std::min(block, columns_.size() - first);
+    const auto [left, right] = std::minmax(columns_[first].index, columns_[first + count - 1].index);
+    for (std::size_t at = std::size_t(left) * 4 & ~std::size_t{63}; at < std::size_t(right + 2) * 4; at += 64) {
+      __builtin_prefetch(later_top + at);
+      __builtin_prefetch(later_bottom + at);
+    }
+    run(top, bottom, weight, first, count, out + first);
+  }
+}
+
+void RowSampler::run(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::size_t first,
+                     std::size_t count, std::uint32_t* out) const {
+  const std::span<const Tap> columns = std::span(columns_).subspan(first, count);
 #if defined(__x86_64__)
   if (kernel_ == Kernel::avx2) {
     // Whole steps straight into out, the last step's few columns through a buffer.
-    const auto run = weight >= 64 ? sample_avx2<true> : sample_avx2<false>;
-    const std::size_t whole = columns_.size() / lanes, rest = columns_.size() % lanes;
-    run(top, bottom, weight, gather_.data(), weights_.data(), whole, out);
+    const auto steps = weight >= 64 ? sample_avx2<true> : sample_avx2<false>;
+    const std::int32_t* gather = gather_.data() + first;
+    const std::int8_t* weights = weights_.data() + first * 8;
+    const std::size_t whole = count / lanes, rest = count % lanes;
+    steps(top, bottom, weight, gather, weights, whole, out);
     if (rest == 0) return;
     std::uint32_t last[lanes];
-    run(top, bottom, weight, gather_.data() + whole * lanes, weights_.data() + whole * lanes * 8, 1, last);
+    steps(top, bottom, weight, gather + whole * lanes, weights + whole * lanes * 8, 1, last);
     std::copy_n(last, rest, out + whole * lanes);
     return;
   }
-  if (kernel_ == Kernel::sse2) return sample_sse2(top, bottom, weight, columns_, out);
+  if (kernel_ == Kernel::sse2) return sample_sse2(top, bottom, weight, columns, out);
 #endif
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const Tap c = columns_[i];
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Tap c = columns[i];
     out[i] = mix(top[c.index], top[c.index + 1], bottom[c.index], bottom[c.index + 1], c.weight, weight);
   }
 }

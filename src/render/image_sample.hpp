@@ -1,6 +1,7 @@
 #pragma once
 // Bilinear sampling of an ARGB image along one row of output pixels, with weights of 7 bits
 // as pixman takes them, so that the fast image drawing stays within a level of cairo's.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,10 +31,19 @@ class RowSampler {
   explicit RowSampler(std::span<const Tap> columns, Kernel kernel = best());
 
   // Writes the sample of every column between rows top and bottom, bottom weighing
-  // `weight` out of 128, one word per column.
-  void sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out) const;
+  // `weight` out of 128, one word per column. A non-zero `ahead` is how many bytes past
+  // top and bottom the rows of a coming call are: their lines are fetched meanwhile.
+  void sample(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::uint32_t* out,
+              std::ptrdiff_t ahead = 0) const;
 
  private:
+  // Columns fetched ahead at a time, a whole number of vector steps.
+  static constexpr std::size_t block = 64;
+
+  // The samples of columns first to first + count, first a multiple of the vector step.
+  void run(const std::uint32_t* top, const std::uint32_t* bottom, int weight, std::size_t first, std::size_t count,
+           std::uint32_t* out) const;
+
   std::vector<Tap> columns_;
   Kernel kernel_;
   // For the AVX2 loop: per eight columns, their indices and byte weights in its order.

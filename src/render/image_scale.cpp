@@ -115,9 +115,12 @@ bool draw_scaled(const ArgbImage& image, const cairo_matrix_t& device, float opa
   // and the last column can be cut.
   const int inner_first = columns.cover.front() == 256 ? 0 : 1;
   const int inner_last = count - (columns.cover.back() == 256 ? 0 : 1);
-  for (int r = 0; r < rows.last - rows.first; ++r) {
+  const int height = rows.last - rows.first;
+  for (int r = 0; r < height; ++r) {
     const Tap tap = down[r];
     const std::uint32_t* top = image.words.get() + std::size_t(tap.index) * image.width;
+    // The rows two rows further down read, fetched while these are sampled.
+    const std::ptrdiff_t ahead = std::ptrdiff_t{down[std::min(r + 2, height - 1)].index - tap.index} * image.width * 4;
     auto* out = reinterpret_cast<std::uint32_t*>(data + std::size_t(rows.first + r) * stride) + columns.first;
     const int row_cover = rows.cover[r];
     // The clip's edge cuts a pixel by the product of its cuts along the two axes.
@@ -131,12 +134,12 @@ bool draw_scaled(const ArgbImage& image, const cairo_matrix_t& device, float opa
       // What the image covers whole it replaces: sampled straight into the frame, the
       // cut columns composited over what they held.
       const std::uint32_t first = out[0], last = out[count - 1];
-      sampler.sample(top, top + image.width, tap.weight, out);
+      sampler.sample(top, top + image.width, tap.weight, out, ahead);
       if (inner_first == 1) out[0] = over(first, out[0], mask(0));
       if (inner_last < count) out[count - 1] = over(last, out[count - 1], mask(count - 1));
       continue;
     }
-    sampler.sample(top, top + image.width, tap.weight, samples.data());
+    sampler.sample(top, top + image.width, tap.weight, samples.data(), ahead);
     const int from = inner ? inner_first : count, to = inner ? inner_last : count;  // composited as a run
     if (inner) over_run(out + from, samples.data() + from, to - from, strength);
     for (int c = 0; c < from; ++c) out[c] = over(out[c], samples[c], mask(c));

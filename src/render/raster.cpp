@@ -87,10 +87,10 @@ void draw(cairo_t* cr, const command::Image& image, Damage& damage, ImageCache& 
 }
 
 void draw(cairo_t* cr, const command::Path& path, Damage& damage, Canvas& canvas) {
-  if (!visible(path.fill) && (canvas.strokes.draw(cr, path.path, path.stroke, path.stroke_width, damage) ||
-                              canvas.pens.draw(cr, path.path, path.stroke, path.stroke_width, damage)))
+  if (!visible(path.fill) && (canvas.strokes.draw(cr, *path.path, path.stroke, path.stroke_width, damage) ||
+                              canvas.pens.draw(cr, *path.path, path.stroke, path.stroke_width, damage)))
     return;
-  render_path(cr, path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
+  render_path(cr, *path.path, path.fill, path.stroke, path.stroke_width, {}, &damage);
 }
 
 void draw(cairo_t* cr, const command::Text& text, float scale, Damage& damage, MaskCache& masks) {
@@ -148,7 +148,7 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
   const core::Color colour = usable(std::get<command::Path>(commands[first]).fill);
   std::size_t n = 0, composited = 0, i = first;
   for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
-    const core::Path& path = std::get<command::Path>(commands[i]).path;
+    const core::Path& path = *std::get<command::Path>(commands[i]).path;
     const std::optional<core::Box> placed = device_box(cr, path, found[i]);
     if (!placed) continue;  // drawn as nothing either way
     const core::Box& box = *placed;

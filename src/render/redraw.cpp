@@ -82,7 +82,7 @@ std::optional<PixelRect> reach_of(const command::Path& path, double scale, std::
                                   OutlineBox* found) {
   const bool stroked = strokes(path.stroke, path.stroke_width);
   if (!visible(path.fill) && !stroked) return PixelRect{};
-  const std::optional<core::Box> box = drawable_box(path.path);
+  const std::optional<core::Box> box = drawable_box(*path.path);
   if (found) *found = {true, box};
   if (!box) return PixelRect{};
   Bounds bounds;
@@ -149,7 +149,7 @@ bool same(const RenderCommand& a, const RenderCommand& b) {
   const auto* q = std::get_if<command::Path>(&b);
   if (!p || !q) return a == b;
   return p->fill == q->fill && p->stroke == q->stroke && p->stroke_width == q->stroke_width &&
-         p->path.segments.size() == q->path.segments.size() && p->path == q->path;
+         (p->path.shares(q->path) || (p->path->segments.size() == q->path->segments.size() && *p->path == *q->path));
 }
 
 // Cairo converts an outline cut by a clip's left or right side a little differently from the

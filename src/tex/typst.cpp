@@ -106,6 +106,12 @@ std::expected<void, svg::FormulaError> finish_typst(system::Child& child) {
   return {};
 }
 
+bool typst_cached(std::string_view document) {
+  const auto svg = formula_cache_dir() / (document_key(document) + ".svg");
+  struct stat info;
+  return lstat(svg.c_str(), &info) == 0;
+}
+
 Typeset typst_compile(std::string_view document) {
   const std::string key = document_key(document);
   const auto dir = formula_cache_dir();

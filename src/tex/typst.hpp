@@ -15,6 +15,9 @@ namespace morvanta::tex {
 // otherwise typeset by `typst` (found on PATH) into the cache first.
 std::expected<std::string, svg::FormulaError> typst_compile(std::string_view document);
 
+// Whether the document is in the disk cache, so that typst_compile reads it without a run.
+bool typst_cached(std::string_view document);
+
 // The SVG text of each markup's document (typst_document), as typst_compile gives it, with the
 // documents missing from the cache typeset together: a few `typst` runs at once, each setting a
 // share of them as the pages of one document (typst_pages). A run that fails is split in two

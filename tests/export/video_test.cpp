@@ -6,6 +6,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <atomic>
+#include <cmath>
 #include <set>
 
 #include "export/batch.hpp"
@@ -39,6 +40,42 @@ class Slide final : public animation::Playable {
  private:
   float length_;
 };
+
+// A glyph outline creeping by a hundredth of a pixel and turning by a hundredth of a degree per
+// frame, and one whose control point bends as little, beside one that holds still.
+class Creep final : public animation::Playable {
+ public:
+  std::string name() const override { return "creep"; }
+  float duration() const override { return 1; }
+  std::vector<core::ConcreteNode> resolve(float progress) const override {
+    const float k = std::round(progress * 30);
+    const core::Style style{{1, 0.8f, 0.2f, 1}, {1, 1, 1, 1}, 0};
+    core::Path bent = *glyph_;
+    std::get<core::Cubic>(bent.segments[1]).ctrl2.y += 0.01f * k;
+    return {core::ConcretePrimitive{core::concrete::Path{glyph_}, {{5 + 0.01f * k, 4}, {1, 1}, {0, 0}, 0.01f * k}, 1,
+                                    style},
+            core::ConcretePrimitive{core::concrete::Path{bent}, {{18, 4}, {1, 1}, {0, 0}, 0}, 1, style},
+            core::ConcretePrimitive{core::concrete::Path{glyph_}, {{31, 4}, {1, 1}, {0, 0}, 0}, 1, style}};
+  }
+  std::vector<core::ConcreteNode> resolve_at(float t) const override { return resolve(t); }
+
+ private:
+  core::SharedPath glyph_ =
+      core::Path{{core::Move{{0, 0}}, core::Cubic{{0, 0}, {2, 7}, {6, 9}, {9, 0}}, core::Close{}}, true};
+};
+
+TEST(FrameBatch, OutlinesThatChangeByALittleAreDrawnAsAStillDrawsThem) {
+  const Creep creep;
+  std::vector<float> times;
+  for (FrameTimes t(1, 30); auto time = t.next();) times.push_back(*time);
+  oneapi::tbb::task_arena two(2);
+  FrameBatch batch(two);
+  batch.start(clock_of(times), draw_frames(creep, 48, 16, 3));
+  for (std::size_t i = 0; batch.wait(i); ++i) {
+    EXPECT_EQ(batch.bitmap(i), *render::rasterize_scaled(sample_render_frame(creep, 48, 16, times[i]), 3)) << i;
+    batch.release(i);
+  }
+}
 
 TEST(SampleRenderFrame, CommandsOfTheMomentWithNameSizeAndTime) {
   const Slide slide(2);

@@ -258,6 +258,28 @@ def test_a_cold_formula_cache_is_announced(tmp_path, monkeypatch):
     assert progress.formulas_to_typeset(ex.scenes) == 0
 
 
+@pytest.mark.skipif(shutil.which("typst") is None, reason="typst is not on PATH")
+def test_formulas_measured_while_writing_share_their_runs_with_the_render(tmp_path):
+    # A typst that logs each run and the formulas it sets.
+    log = tmp_path / "runs"
+    (tmp_path / "bin").mkdir()
+    wrapper = tmp_path / "bin" / "typst"
+    wrapper.write_text(f"#!/bin/sh\necho run >> {log}\ngrep '^\\$' \"$4\" >> {log}\n"
+                       f"exec {shutil.which('typst')} \"$@\"\n")
+    wrapper.chmod(0o755)
+    result = cli("still", ROOT / "examples" / "quadratic_formula.py", "--at", "0", "-o",
+                 tmp_path / "f.png", env={"PATH": f"{wrapper.parent}:{os.environ['PATH']}",
+                                          "TMPDIR": str(tmp_path)})
+    assert result.returncode == 0, result.stderr
+    lines = log.read_text().splitlines()
+    formulas = [line for line in lines if line != "run"]
+    # The arrow's part is looked for at the author's line, three steps before the last is
+    # written; the box around the coloured last step sets everything recorded since, so the
+    # still finds every formula typeset, and none is typeset twice.
+    assert lines.count("run") == 2
+    assert len(formulas) == len(set(formulas)) == 9
+
+
 def test_an_encoder_failure_reads_as_a_sentence_after_the_encoders_own(tmp_path):
     (tmp_path / "swap.py").write_text(SELF_RUNNING)
     encoder = tmp_path / "ffmpeg"

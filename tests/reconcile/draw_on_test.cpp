@@ -32,7 +32,7 @@ std::vector<ConcretePrimitive> at(const core::Shape& from, const core::Shape& to
 // moves to the item's box corners are left out, so the golden shows what is seen.
 std::string drawn(const ConcretePrimitive& pen) {
   std::ostringstream out;
-  const auto& segments = std::get<core::concrete::Path>(pen.geometry).path.segments;
+  const auto& segments = std::get<core::concrete::Path>(pen.geometry).path->segments;
   for (std::size_t i = 0; i + 2 < segments.size(); ++i) {
     if (const auto* move = std::get_if<core::Move>(&segments[i])) out << "M " << move->to.x << ' ' << move->to.y << ' ';
     if (const auto* line = std::get_if<core::Line>(&segments[i])) out << "L " << line->to.x << ' ' << line->to.y << ' ';
@@ -73,7 +73,7 @@ TEST(DrawOn, ALineIsDrawnFromItsStartAndAnArcFromItsStartAngle) {
   arc.x2 = 0;
   arc.y2 = 180;
   const auto arc_drawn = held(arc, 0.5f);
-  const auto& segments = std::get<core::concrete::Path>(arc_drawn[1].geometry).path.segments;
+  const auto& segments = std::get<core::concrete::Path>(arc_drawn[1].geometry).path->segments;
   const core::Vec2 end = std::get<core::Line>(segments[segments.size() - 3]).to;
   EXPECT_NEAR(end.x, 50, 0.1);  // a quarter turn clockwise from the top
   EXPECT_NEAR(end.y, 0, 0.5);
@@ -83,7 +83,7 @@ TEST(DrawOn, ACircleStartsAtItsRightmostPointAndRunsClockwise) {
   auto circle = shape("circle", "c");
   circle.r = 10;
   const auto quarter = held(circle, 0.25f);
-  const auto& segments = std::get<core::concrete::Path>(quarter[1].geometry).path.segments;
+  const auto& segments = std::get<core::concrete::Path>(quarter[1].geometry).path->segments;
   EXPECT_EQ(std::get<core::Move>(segments.front()).to, (core::Vec2{10, 0}));
   const core::Vec2 end = std::get<core::Line>(segments[segments.size() - 3]).to;
   EXPECT_NEAR(end.x, 0, 0.05);
@@ -106,7 +106,7 @@ TEST(DrawOn, AtFractionOneTheItemIsThePlainItemAndThePenShowsNothing) {
     ASSERT_EQ(drawn_on.size(), 2u);
     EXPECT_EQ(drawn_on[0], plain);
     EXPECT_EQ(drawn_on[1].opacity, 0);
-    EXPECT_TRUE(std::get<core::concrete::Path>(drawn_on[1].geometry).path.segments.empty());
+    EXPECT_TRUE(std::get<core::concrete::Path>(drawn_on[1].geometry).path->segments.empty());
   }
   EXPECT_EQ(at(one, one, 0.5f).size(), 1u);  // whole at both ends: not drawn on at all
 }

@@ -68,7 +68,7 @@ TEST(FormulaItem, RevealsGlyphsAtTheEarlierSizeAndIsFramedByItsExtent) {
   ASSERT_EQ(built->size(), 2 * (*glyphs)->paths.size());  // draw mode: fill and trace per glyph
   const auto fill = core::resolve(built->front(), 1);
   EXPECT_EQ(fill.opacity, 1);
-  const auto& path = std::get<core::concrete::Path>(fill.geometry).path;
+  const core::Path& path = *std::get<core::concrete::Path>(fill.geometry).path;
   EXPECT_EQ(core::bounding_box(path)->min_x, core::bounding_box((*glyphs)->paths.front())->min_x * 40);
   EXPECT_EQ(core::resolve((*built)[1], 1).opacity, 0);  // the trace is gone at the end
   EXPECT_EQ(core::resolve((*built)[1], 0.5f).style.stroke, (core::Color{1, 0, 0, 1}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,7 +113,7 @@ TEST(FormulaParts, RunLeftToRightInsideTheFormulaByOccurrence) {
 // Where a glyph primitive draws its outline at t: the outline's box moved by the position.
 core::Box drawn_box(const core::Primitive& primitive, float t) {
   const auto resolved = core::resolve(primitive, t);
-  const core::Box box = *core::bounding_box(std::get<core::concrete::Path>(resolved.geometry).path);
+  const core::Box box = *core::bounding_box(*std::get<core::concrete::Path>(resolved.geometry).path);
   const core::Vec2 p = resolved.transform.pos;
   return {box.min_x + p.x, box.min_y + p.y, box.max_x + p.x, box.max_y + p.y};
 }
@@ -163,7 +164,7 @@ TEST(Morph, MatchedGlyphsTravelWholeAndTheOthersFadeByHalves) {
   expect_near(drawn_box(b, 0), placed(from, old_glyphs[old_b]));
   expect_near(drawn_box(b, 1), placed(to, new_glyphs[new_b]));
   const auto mid = core::resolve(b, 0.5f);
-  EXPECT_TRUE(same_shape(std::get<core::concrete::Path>(mid.geometry).path, scaled(old_glyphs[old_b], 3)));
+  EXPECT_TRUE(same_shape(*std::get<core::concrete::Path>(mid.geometry).path, scaled(old_glyphs[old_b], 3)));
   EXPECT_EQ(mid.opacity, 1);
 
   // Without the key the earlier formula is shown as it was: one primitive per glyph.
@@ -177,17 +178,34 @@ bool overlap(const core::Box& a, const core::Box& b) {
   return a.min_x < b.max_x && b.min_x < a.max_x && a.min_y < b.max_y && b.min_y < a.max_y;
 }
 
-TEST(Morph, GlyphsThatSwapSidesBowApartAndLandExactly) {
-  const auto [from, to] = morphing("a^2 + b^2 = c^2", "a^2 = c^2 - b^2");
+// A formula change whose travelling glyphs swap sides, with parts paired by hand (each first
+// place), and how many pairs of glyphs cross at least.
+struct CrossingCase {
+  std::string before, after;
+  std::vector<std::pair<std::string, std::string>> by_hand;
+  int crossings;
+};
+
+class Crossings : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(Crossings, GlyphsThatSwapSidesBowApartAndLandExactly) {
+  const CrossingCase& c = GetParam();
+  auto [from, to] = morphing(c.before, c.after);
+  for (const auto& [old_part, new_part] : c.by_hand) {
+    const auto olds = part_of(c.before, old_part), news = part_of(c.after, new_part);
+    for (std::size_t k = 0; k < olds.size() && k < news.size(); ++k)
+      to.morph->pairs.emplace_back(static_cast<std::uint32_t>(olds[k]), static_cast<std::uint32_t>(news[k]));
+  }
   const auto built = primitives(from, to, {});
   ASSERT_TRUE(built) << built.error();
   const auto& old_glyphs = glyphs_of(from.text);
   const auto& new_glyphs = glyphs_of(to.text);
-  const GlyphPairs pairs = match_glyphs(old_glyphs, new_glyphs, {});
+  const GlyphPairs pairs = match_glyphs(old_glyphs, new_glyphs, to.morph->pairs);
   ASSERT_GE(built->size(), pairs.size());
   const std::size_t first = built->size() - pairs.size();  // the travelling glyphs come last
   const auto mid_x = [](const core::Box& b) { return b.min_x + b.max_x; };
   int crossing = 0;
+  std::vector<bool> crossed(pairs.size(), false);
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const core::Primitive& glyph = (*built)[first + k];
     expect_near(drawn_box(glyph, 0), placed(from, old_glyphs[pairs[k].first]));
@@ -198,22 +216,34 @@ TEST(Morph, GlyphsThatSwapSidesBowApartAndLandExactly) {
                          (mid_x(drawn_box(glyph, 1)) < mid_x(drawn_box(other, 1)));
       if (!swaps) continue;
       ++crossing;
+      crossed[k] = crossed[l] = true;
       for (const float t : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}) {
         EXPECT_FALSE(overlap(drawn_box(glyph, t), drawn_box(other, t))) << "glyphs " << k << " and " << l << " at " << t;
       }
     }
   }
-  EXPECT_GE(crossing, 4);  // b and 2 pass c and 2, at least
+  EXPECT_GE(crossing, c.crossings);
 
-  // Glyphs that keep their order keep the straight route: "a" stays put (to the whole unit
-  // that glyphs ride in while in flight).
-  const std::size_t a = part_of(from.text, "a")[0];
-  const auto it = std::find_if(pairs.begin(), pairs.end(), [a](const auto& p) { return p.first == a; });
-  ASSERT_NE(it, pairs.end());
-  const core::Box still = drawn_box((*built)[first + (it - pairs.begin())], 0.5f), was = placed(from, old_glyphs[a]);
-  EXPECT_NEAR(still.min_x, was.min_x, 0.5f);
-  EXPECT_NEAR(still.min_y, was.min_y, 0.5f);
+  // A glyph that crosses nothing and lands where it set off stays put on the way (to the whole
+  // unit that glyphs ride in while in flight).
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const core::Box was = placed(from, old_glyphs[pairs[k].first]), lands = placed(to, new_glyphs[pairs[k].second]);
+    if (crossed[k] || std::fabs(was.min_x - lands.min_x) + std::fabs(was.min_y - lands.min_y) > 1e-3f) continue;
+    const core::Box still = drawn_box((*built)[first + k], 0.5f);
+    EXPECT_NEAR(still.min_x, was.min_x, 0.5f) << "glyph " << k;
+    EXPECT_NEAR(still.min_y, was.min_y, 0.5f) << "glyph " << k;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FormulaChanges, Crossings,
+    ::testing::Values(
+        // b and 2 pass c and 2 across the equals sign; a^2 stays.
+        CrossingCase{"a^2 + b^2 = c^2", "a^2 = c^2 - b^2", {}, 4},
+        // The middle of a reversal is passed from both sides at once.
+        CrossingCase{"a + b + c", "c + b + a", {{"a", "a"}, {"c", "c"}}, 3},
+        // Every glyph passes every other: five levels at the middle of the flight.
+        CrossingCase{"a + b = c", "c = b + a", {{"a", "a"}, {"c", "c"}, {"+", "+"}, {"=", "="}}, 10}));
 
 TEST(Morph, AnEnteringFormulaCanTakeGlyphsFromAnotherItem) {
   auto line = testing::shape("formula", "line1", 300, 100);

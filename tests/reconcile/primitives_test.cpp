@@ -31,7 +31,7 @@ core::Path drawn_path(const core::Shape& from, const core::Shape& to, float t) {
   const ConcretePrimitive primitive = drawn(from, to, t);
   const auto* path = std::get_if<concrete::Path>(&primitive.geometry);
   EXPECT_TRUE(path) << "expected path geometry";
-  return path ? path->path : core::Path{};
+  return path ? *path->path : core::Path{};
 }
 
 TEST(Primitives, TweensEveryProperty) {

@@ -91,7 +91,7 @@ TEST(Revealed, FadeModeShowsItemsInOrder) {
   EXPECT_EQ(at(out[1], 1).opacity, 0.5f);
   EXPECT_EQ(at(out[1], 1).style, red);
   EXPECT_EQ(at(out[1], 1).transform.pos, (Vec2{7, 8}));
-  EXPECT_EQ(std::get<core::concrete::Path>(at(out[1], 0).geometry).path, two_strokes());
+  EXPECT_EQ(*std::get<core::concrete::Path>(at(out[1], 0).geometry).path, two_strokes());
 }
 
 // A long video holds every event's primitives: those that show nothing all through are left out.
@@ -118,11 +118,11 @@ TEST(Revealed, LeavesOutPrimitivesThatShowNothingThroughTheTransition) {
   // The fill left alone is the whole outline all through.
   const auto whole = revealed({{two_strokes(), red, std::nullopt}}, 5, 5, 1, 1, 2, {0, 0, 1, 1}, Vec2{});
   EXPECT_EQ(at(whole[0], 0.3f).opacity, 1);
-  EXPECT_EQ(std::get<core::concrete::Path>(at(whole[0], 0.3f).geometry).path, two_strokes());
+  EXPECT_EQ(*std::get<core::concrete::Path>(at(whole[0], 0.3f).geometry).path, two_strokes());
   // Halfway traced: the trace, drawn 2 / 4 of its 24 long.
   const auto half = revealed({{two_strokes(), red, std::nullopt}}, 0, 2, 1, 1, 2, {0, 0, 1, 1}, Vec2{});
   EXPECT_EQ(at(half[0], 1).style.stroke_width, 2);
-  EXPECT_EQ(std::get<core::concrete::Path>(at(half[0], 1).geometry).path.segments.back(),
+  EXPECT_EQ(std::get<core::concrete::Path>(at(half[0], 1).geometry).path->segments.back(),
             (core::Segment{Line{{10, 0}, {10, 2}}}));
 }
 
@@ -136,7 +136,7 @@ TEST(Revealed, DrawModeTracesThenHandsOverToTheFill) {
   const auto& trace = out[1];
   EXPECT_EQ(at(trace, 0.5f).style, (core::Style{{0, 0, 0, 0}, ink, 2}));
   // t = 0.5: progress 2.5 / 4 = 0.625 of length 24 is 15, the fill has not started.
-  EXPECT_EQ(std::get<core::concrete::Path>(at(trace, 0.5f).geometry).path.segments.back(),
+  EXPECT_EQ(std::get<core::concrete::Path>(at(trace, 0.5f).geometry).path->segments.back(),
             (core::Segment{Line{{10, 0}, {10, 5}}}));
   EXPECT_EQ(at(fill, 0.5f).opacity, 0);
   EXPECT_EQ(at(trace, 0.5f).opacity, 1);

@@ -47,8 +47,8 @@ TEST(RenderCommands, RectCornersArePlacedAndRotatedClockwise) {
     const auto command =
         only_command(primitive(core::concrete::Rect{100, 40}, ConcreteTransform{{200, 100}, {1, 1}, {0, 0}, c.rotate}));
     const auto& path = std::get<command::Path>(command);
-    EXPECT_TRUE(path.path.closed);
-    const auto ends = line_ends(path.path);
+    EXPECT_TRUE(path.path->closed);
+    const auto ends = line_ends(*path.path);
     ASSERT_EQ(ends.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(ends[i].x, c.corners[i].x, 1e-3) << i;
@@ -65,7 +65,7 @@ TEST(RenderCommands, OpacityMultipliesAlphaOnlyAndStrokeFollowsMeanScale) {
   EXPECT_EQ(path.stroke, (Color{0, 1, 0, 0.5f}));
   EXPECT_EQ(path.stroke_width, 3.0f);  // (2 + 0) / 2
   // Squashed flat: every placed point lies on the line y = 60.
-  for (const auto& segment : path.path.segments)
+  for (const auto& segment : path.path->segments)
     for (Vec2 p : core::points(segment)) EXPECT_EQ(p.y, 60.0f);
 }
 
@@ -120,6 +120,53 @@ TEST(RenderCommands, FrameSpaceNodesAreCopiedInOrder) {
   };
   EXPECT_EQ(render_commands(nodes), expected);
   EXPECT_TRUE(render_commands({}).empty());
+}
+
+// An outline placed for an earlier frame serves a node only while its geometry and placement
+// are what they were: the least change is placed afresh, as a still places it.
+TEST(RenderCommands, EarlierOutlinesServeOnlyTheSameGeometryAndPlacement) {
+  const core::SharedPath glyph =
+      core::Path{{core::Move{{0, 0}}, core::Cubic{{0, 0}, {4, 9}, {8, 9}, {12, 0}}, core::Close{}}, true};
+  core::Path bent = *glyph;
+  std::get<core::Cubic>(bent.segments[1]).ctrl1.x = std::nextafter(4.0f, 5.0f);
+  const auto up = [](float v) { return std::nextafter(v, INFINITY); };
+  const ConcreteTransform at{{100, 50}, {1.5f, 1.5f}, {6, 4}, 10};
+  const auto node = [](core::ConcreteGeometry geometry, ConcreteTransform placement) {
+    return ConcreteNode{primitive(std::move(geometry), placement, 1, {{1, 1, 1, 1}, {1, 0, 0, 1}, 1})};
+  };
+  const std::vector<ConcreteNode> first{node(core::concrete::Path{glyph}, at), node(core::concrete::Circle{7}, at)};
+  struct Case {
+    const char* change;
+    std::vector<ConcreteNode> next;
+    std::vector<bool> shared;
+  };
+  const std::vector<Case> cases{
+      {"none", first, {true, true}},
+      {"an equal outline of its own", {node(core::concrete::Path{core::Path(*glyph)}, at), first[1]}, {true, true}},
+      {"a control point", {node(core::concrete::Path{bent}, at), first[1]}, {false, true}},
+      {"position", {node(core::concrete::Path{glyph}, {{up(100), 50}, at.scale, at.anchor, at.rotate}), first[1]},
+       {false, true}},
+      {"scale", {first[0], node(core::concrete::Circle{7}, {at.pos, {1.5f, up(1.5f)}, at.anchor, at.rotate})},
+       {true, false}},
+      {"anchor", {node(core::concrete::Path{glyph}, {at.pos, at.scale, {6, up(4)}, at.rotate}), first[1]},
+       {false, true}},
+      {"rotation", {node(core::concrete::Path{glyph}, {at.pos, at.scale, at.anchor, up(10)}), first[1]},
+       {false, true}},
+      {"radius", {first[0], node(core::concrete::Circle{up(7)}, at)}, {true, false}},
+      {"the first node gone", {first[1]}, {false}},
+  };
+  for (const Case& c : cases) {
+    PlacedOutlines earlier;
+    const auto before = render_commands(first, &earlier);
+    const auto after = render_commands(c.next, &earlier);
+    EXPECT_EQ(after, render_commands(c.next)) << c.change;
+    for (std::size_t i = 0; i < c.shared.size(); ++i) {
+      const auto& path = std::get<command::Path>(after[i]).path;
+      EXPECT_EQ(path.shares(std::get<command::Path>(before[i]).path), c.shared[i]) << c.change << ", node " << i;
+      // A fresh placement is kept for the frame after.
+      EXPECT_TRUE(path.shares(std::get<command::Path>(render_commands(c.next, &earlier)[i]).path)) << c.change;
+    }
+  }
 }
 
 TEST(TransformPath, KeepsSegmentKindsAndFlag) {

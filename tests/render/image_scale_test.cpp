@@ -13,7 +13,7 @@ namespace {
 
 // A translucent image with sharp detail, so that a misplaced sample or weight shows.
 ArgbImage picture(int w, int h, bool opaque) {
-  ArgbImage image{std::make_unique<std::uint32_t[]>(std::size_t(w) * h), w, h, opaque};
+  ArgbImage image{ArgbImage::allocate(w, h), w, h, opaque};
   std::mt19937 random(7);
   for (int i = 0; i < w * h; ++i) {
     const std::uint32_t a = opaque ? 255 : random() % 256;
@@ -92,7 +92,7 @@ const Case cases[] = {
 TEST(ImageScale, VectorSamplesEqualPortableOnes) {
   const ArgbImage image = picture(37, 5, false);
   std::mt19937 random(3);
-  for (const int count : {1, 8, 13, 64}) {
+  for (const int count : {1, 8, 13, 64, 150}) {  // 150: blocks of columns fetched ahead, and a rest
     std::vector<Tap> columns(count);
     for (Tap& t : columns) t = {int(random() % 36), int(random() % 129)};
     columns.front() = {0, 0}, columns.back() = {35, 128};  // both edges of the image
@@ -100,10 +100,13 @@ TEST(ImageScale, VectorSamplesEqualPortableOnes) {
     for (const auto kernel : {RowSampler::Kernel::sse2, RowSampler::Kernel::avx2}) {
       const RowSampler vector(columns, kernel);
       for (const int weight : {0, 1, 63, 64, 65, 127, 128}) {
-        std::vector<std::uint32_t> a(count), b(count);
-        vector.sample(&image.words[37], &image.words[74], weight, a.data());
-        portable.sample(&image.words[37], &image.words[74], weight, b.data());
-        EXPECT_EQ(a, b) << count << " columns, weight " << weight << ", kernel " << int(kernel);
+        for (const std::ptrdiff_t ahead : {0, 37 * 4}) {
+          std::vector<std::uint32_t> a(count), b(count);
+          vector.sample(&image.words[37], &image.words[74], weight, a.data(), ahead);
+          portable.sample(&image.words[37], &image.words[74], weight, b.data());
+          EXPECT_EQ(a, b) << count << " columns, weight " << weight << ", kernel " << int(kernel) << ", ahead "
+                          << ahead;
+        }
       }
     }
   }
