@@ -81,7 +81,8 @@ SurfacePtr MaskCache::rasterize(const cairo_matrix_t& m, const core::Path& path,
   return ok ? std::move(surface) : nullptr;
 }
 
-std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& path, const core::Box& box) {
+std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::SharedPath& shared, const core::Box& box) {
+  const core::Path& path = *shared;
   // Cairo converts an outline the frame's edge cuts otherwise than a whole one, as its mask
   // is made: such outlines are filled, as a fresh frame fills them.
   cairo_surface_t* frame = cairo_get_target(cr);
@@ -101,7 +102,7 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
   const std::uint64_t placed =
       glanced ^ ((std::uint64_t{static_cast<std::uint32_t>(ix)} << 32 | static_cast<std::uint32_t>(iy)) *
                  0x9e3779b97f4a7c15ull);
-  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == path)
+  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == shared)
     return Mask{it->second.mask->surface.get(), ix, iy};
   if (!seen_.contains(glanced)) {
     if (seen_.size() >= most_seen) seen_.clear();
@@ -131,7 +132,7 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::Path& pa
     held_bytes_ += kept->bytes;
   }
   if (met_.size() >= most_met) met_.clear();
-  met_.insert_or_assign(placed, Met{path, m, kept});
+  met_.insert_or_assign(placed, Met{shared, m, kept});
   cairo_surface_t* surface = kept->surface.get();
   held_.emplace(key, std::move(kept));
   return Mask{surface, ix, iy};

@@ -40,7 +40,7 @@ class MaskCache {
   // same outline has come at the same sub-pixel position before, to this canvas or another
   // sharing the store; nothing the first time (the caller fills it as usual), so outlines
   // that move are never kept.
-  std::optional<Mask> find(cairo_t* cr, const core::Path& path, const core::Box& box);
+  std::optional<Mask> find(cairo_t* cr, const core::SharedPath& path, const core::Box& box);
 
   // Called before each frame: masks the store has let go of since are dropped here too.
   void start_frame();
@@ -66,7 +66,7 @@ class MaskCache {
   // Outlines met at a pixel place, by glance and place, with their masks: still content
   // comes back as the same points under the same matrix, known again without signing.
   struct Met {
-    core::Path path;
+    core::SharedPath path;  // the very outline met again is known at a glance
     cairo_matrix_t matrix;
     MaskStore::Handle mask;
   };

@@ -148,8 +148,8 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
   const core::Color colour = usable(std::get<command::Path>(commands[first]).fill);
   std::size_t n = 0, composited = 0, i = first;
   for (; i < commands.size() && n < most && fills_only(commands[i], &colour); ++i) {
-    const core::Path& path = *std::get<command::Path>(commands[i]).path;
-    const std::optional<core::Box> placed = device_box(cr, path, found[i]);
+    const core::SharedPath& path = std::get<command::Path>(commands[i]).path;
+    const std::optional<core::Box> placed = device_box(cr, *path, found[i]);
     if (!placed) continue;  // drawn as nothing either way
     const core::Box& box = *placed;
     if (std::any_of(boxes.begin(), boxes.begin() + n, [&](const core::Box& b) { return near(b, box); })) break;
@@ -158,7 +158,7 @@ std::size_t fill_run(cairo_t* cr, std::span<const RenderCommand> commands, std::
     if (const auto mask = masks.find(cr, path, box)) {
       kept[composited++] = *mask;
     } else {
-      render_path(cr, path, colour, {}, 0);
+      render_path(cr, *path, colour, {}, 0);
     }
   }
   if (composited > 0) masks.composite(cr, std::span(kept.data(), composited), colour);
@@ -376,6 +376,7 @@ core::Result<void> rasterize_into(std::vector<RenderCommand> commands, float wid
     shown.reaches.push_back(*r);
   }
   shown.commands = std::move(commands);
+  shown.boxes = std::move(boxes);
   shown.scale = scale;
   shown.width = w;
   shown.height = h;

@@ -226,8 +226,10 @@ std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::spa
   // lists of two, an item left out or added shifts the rest, and the nearer match past it is
   // taken.
   const std::size_t window = before.size() == commands.size() ? 0 : lookahead;
+  const bool boxed = !boxes.empty() && shown.boxes.size() == before.size();
   for (std::size_t i = 0, j = 0; i < commands.size() || j < before.size();) {
     if (i < commands.size() && j < before.size() && same(before[j], commands[i])) {
+      if (boxed) boxes[i] = shown.boxes[j];
       reaches[i++] = shown.reaches[j++];
       continue;
     }

@@ -41,19 +41,21 @@ std::optional<PixelRect> reach(const RenderCommand& command, float scale, std::u
 
 // What a canvas's bitmap shows: these commands drawn at this scale and size, each reaching
 // its rectangle. Not `valid` until a frame is drawn, nor after one with a reach unbounded.
+// The outline boxes found for them, when one per command, serve the same commands again.
 struct Shown {
   std::vector<RenderCommand> commands;
   std::vector<PixelRect> reaches;
   float scale = 0;
   std::uint32_t width = 0, height = 0;
   bool valid = false;
+  std::vector<OutlineBox> boxes;
 };
 
 // What drawing `commands` asks of a bitmap showing `shown` at the same scale and size: the
 // rectangles to draw again, apart from one another; none when nothing changed, and nothing
 // at all when the whole frame is better drawn afresh. Fills `reaches`, one per command; when
 // it gives up, those left empty are yet to be bounded (or cannot be). The outline boxes it
-// finds go to `boxes`, when given one per command.
+// finds, or those shown for the same commands, go to `boxes`, when given one per command.
 std::optional<std::vector<PixelRect>> changed_rects(const Shown& shown, std::span<const RenderCommand> commands,
                                                     std::vector<std::optional<PixelRect>>& reaches,
                                                     std::span<OutlineBox> boxes = {});

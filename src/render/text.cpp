@@ -23,8 +23,8 @@ core::Path placed(const core::Path& glyph, core::Vec2 by) {
 // Glyphs are composited one at a time, in order, as filling them one after another blends them.
 bool from_mask(cairo_t* cr, const core::Path& glyph, core::Vec2 at, core::Color color, Damage* damage,
                MaskCache& masks) {
-  const core::Path path = placed(glyph, at);
-  const std::optional<core::Box> box = drawable_box(path);
+  const core::SharedPath path = placed(glyph, at);
+  const std::optional<core::Box> box = drawable_box(*path);
   if (!box) return true;  // drawn as nothing either way
   const std::optional<MaskCache::Mask> mask = masks.find(cr, path, *box);
   if (!mask) return false;
