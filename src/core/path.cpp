@@ -13,25 +13,6 @@ constexpr float kTwoThirds = 0.6666667f;
 // Control-point distance of a quarter circle per unit radius.
 constexpr float kCircleK = 0.5522849f;
 
-// Calls f on each point of the segment in the order points() lists them, without allocating.
-template <class F>
-void for_each_point(const Segment& segment, F&& f) {
-  std::visit(
-      [&](const auto& s) {
-        using S = std::decay_t<decltype(s)>;
-        if constexpr (std::is_same_v<S, Move>) {
-          f(s.to);
-        } else if constexpr (std::is_same_v<S, Line>) {
-          f(s.from), f(s.to);
-        } else if constexpr (std::is_same_v<S, Quad>) {
-          f(s.from), f(s.ctrl), f(s.to);
-        } else if constexpr (std::is_same_v<S, Cubic>) {
-          f(s.from), f(s.ctrl1), f(s.ctrl2), f(s.to);
-        }
-      },
-      segment);
-}
-
 // End point used to collapse a missing tail: the last segment's end, the origin when there is none.
 Vec2 end_point(const Path& path) { return path.segments.empty() ? Vec2{} : cubic_form(path.segments.back())[3]; }
 

@@ -64,6 +64,26 @@ struct Box {
 };
 
 std::vector<Vec2> points(const Segment& segment);
+
+// Calls f on each point of the segment in the order points() lists them, without allocating.
+template <class F>
+void for_each_point(const Segment& segment, F&& f) {
+  std::visit(
+      [&](const auto& s) {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, Move>) {
+          f(s.to);
+        } else if constexpr (std::is_same_v<S, Line>) {
+          f(s.from), f(s.to);
+        } else if constexpr (std::is_same_v<S, Quad>) {
+          f(s.from), f(s.ctrl), f(s.to);
+        } else if constexpr (std::is_same_v<S, Cubic>) {
+          f(s.from), f(s.ctrl1), f(s.ctrl2), f(s.to);
+        }
+      },
+      segment);
+}
+
 std::optional<Box> bounding_box(const Path& path);
 // P0, C1, C2, P3 of the segment as a cubic Bézier.
 std::array<Vec2, 4> cubic_form(const Segment& segment);

@@ -24,14 +24,48 @@ bool near(Vec2 a, Vec2 b, float tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
+// A glyph as shapes are compared: its box's corner, its segments' kinds and its points from
+// that corner, found once per glyph rather than once per comparison.
+struct Moved {
+  Vec2 origin;
+  std::vector<std::size_t> kinds;
+  std::vector<Vec2> points;
+};
+
+Moved moved_to_origin(const core::Path& path) {
+  const Vec2 o = origin_of(path);
+  Moved out{o, {}, {}};
+  out.kinds.reserve(path.segments.size());
+  for (const core::Segment& segment : path.segments) {
+    out.kinds.push_back(segment.index());
+    core::for_each_point(segment, [&](Vec2 p) { out.points.push_back({p.x - o.x, p.y - o.y}); });
+  }
+  return out;
+}
+
+std::vector<Moved> moved_to_origins(const std::vector<core::Path>& glyphs) {
+  std::vector<Moved> out;
+  out.reserve(glyphs.size());
+  for (const core::Path& glyph : glyphs) out.push_back(moved_to_origin(glyph));
+  return out;
+}
+
+bool same(const Moved& a, const Moved& b) {
+  if (a.kinds != b.kinds) return false;
+  for (std::size_t p = 0; p < a.points.size(); ++p) {
+    if (!near(a.points[p], b.points[p], shape_tolerance)) return false;
+  }
+  return true;
+}
+
 // Shape classes: glyphs of one class are moved copies of each other. Numbered across both
 // lists, so equal numbers mean equal shapes on either side.
-std::vector<std::size_t> classes_of(const std::vector<const core::Path*>& glyphs) {
+std::vector<std::size_t> classes_of(const std::vector<const Moved*>& glyphs) {
   std::vector<std::size_t> out(glyphs.size());
   std::vector<std::size_t> representatives;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     std::size_t k = 0;
-    while (k < representatives.size() && !same_shape(*glyphs[representatives[k]], *glyphs[i])) ++k;
+    while (k < representatives.size() && !same(*glyphs[representatives[k]], *glyphs[i])) ++k;
     if (k == representatives.size()) representatives.push_back(i);
     out[i] = k;
   }
@@ -66,20 +100,7 @@ GlyphPairs longest_common(const std::vector<std::size_t>& a, const std::vector<s
 }  // namespace
 
 bool same_shape(const core::Path& a, const core::Path& b) {
-  if (a.segments.size() != b.segments.size()) return false;
-  const Vec2 oa = origin_of(a), ob = origin_of(b);
-  for (std::size_t k = 0; k < a.segments.size(); ++k) {
-    const core::Segment& sa = a.segments[k];
-    const core::Segment& sb = b.segments[k];
-    if (sa.index() != sb.index()) return false;
-    const std::vector<Vec2> pa = core::points(sa), pb = core::points(sb);
-    for (std::size_t p = 0; p < pa.size(); ++p) {
-      if (!near(Vec2{pa[p].x - oa.x, pa[p].y - oa.y}, Vec2{pb[p].x - ob.x, pb[p].y - ob.y}, shape_tolerance)) {
-        return false;
-      }
-    }
-  }
-  return true;
+  return a.segments.size() == b.segments.size() && same(moved_to_origin(a), moved_to_origin(b));
 }
 
 GlyphPairs match_glyphs(const std::vector<core::Path>& before, const std::vector<core::Path>& after,
@@ -91,13 +112,14 @@ GlyphPairs match_glyphs(const std::vector<core::Path>& before, const std::vector
     old_taken[i] = new_taken[j] = true;
     pairs.emplace_back(i, j);
   }
-  std::vector<const core::Path*> glyphs;
+  const std::vector<Moved> old_shapes = moved_to_origins(before), new_shapes = moved_to_origins(after);
+  std::vector<const Moved*> glyphs;
   std::vector<std::size_t> old_index, new_index;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!old_taken[i]) glyphs.push_back(&before[i]), old_index.push_back(i);
+    if (!old_taken[i]) glyphs.push_back(&old_shapes[i]), old_index.push_back(i);
   }
   for (std::size_t j = 0; j < after.size(); ++j) {
-    if (!new_taken[j]) glyphs.push_back(&after[j]), new_index.push_back(j);
+    if (!new_taken[j]) glyphs.push_back(&new_shapes[j]), new_index.push_back(j);
   }
   const std::vector<std::size_t> classes = classes_of(glyphs);
   const std::vector<std::size_t> a(classes.begin(), classes.begin() + static_cast<std::ptrdiff_t>(old_index.size()));
@@ -124,19 +146,18 @@ std::vector<std::vector<std::size_t>> find_glyphs(const std::vector<core::Path>&
                                                   const std::vector<core::Path>& part) {
   std::vector<std::pair<Vec2, std::vector<std::size_t>>> found;
   if (part.empty()) return {};
-  std::vector<Vec2> whole_origins, part_origins;
-  for (const core::Path& glyph : whole) whole_origins.push_back(origin_of(glyph));
-  for (const core::Path& glyph : part) part_origins.push_back(origin_of(glyph));
+  const std::vector<Moved> whole_shapes = moved_to_origins(whole), part_shapes = moved_to_origins(part);
   for (std::size_t first = 0; first < whole.size(); ++first) {
-    if (!same_shape(part[0], whole[first])) continue;
-    const Vec2 d{whole_origins[first].x - part_origins[0].x, whole_origins[first].y - part_origins[0].y};
+    if (!same(part_shapes[0], whole_shapes[first])) continue;
+    const Vec2 from = part_shapes[0].origin, to = whole_shapes[first].origin;
+    const Vec2 d{to.x - from.x, to.y - from.y};
     std::vector<std::size_t> indices{first};
     for (std::size_t k = 1; k < part.size(); ++k) {
-      const Vec2 want{part_origins[k].x + d.x, part_origins[k].y + d.y};
+      const Vec2 want{part_shapes[k].origin.x + d.x, part_shapes[k].origin.y + d.y};
       std::size_t w = 0;
       while (w < whole.size() &&
              (std::find(indices.begin(), indices.end(), w) != indices.end() ||
-              !near(whole_origins[w], want, place_tolerance) || !same_shape(part[k], whole[w]))) {
+              !near(whole_shapes[w].origin, want, place_tolerance) || !same(part_shapes[k], whole_shapes[w]))) {
         ++w;
       }
       if (w == whole.size()) break;
@@ -148,11 +169,11 @@ std::vector<std::vector<std::size_t>> find_glyphs(const std::vector<core::Path>&
   // its glyphs but not their places: then runs of the same shapes in reading order count.
   for (std::size_t first = 0; found.empty() && first + part.size() <= whole.size(); ++first) {
     std::size_t k = 0;
-    while (k < part.size() && same_shape(part[k], whole[first + k])) ++k;
+    while (k < part.size() && same(part_shapes[k], whole_shapes[first + k])) ++k;
     if (k < part.size()) continue;
     std::vector<std::size_t> indices(part.size());
     for (k = 0; k < part.size(); ++k) indices[k] = first + k;
-    found.emplace_back(whole_origins[first], std::move(indices));
+    found.emplace_back(whole_shapes[first].origin, std::move(indices));
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& p, const auto& q) {
     return p.first.x != q.first.x ? p.first.x < q.first.x : p.first.y < q.first.y;

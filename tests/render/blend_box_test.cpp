@@ -63,7 +63,8 @@ TEST(BlendBox, MatchesChannelArithmeticOverWidthsOffsetsAndCoverage) {
         const int word_stride = n + offset + 3, cover_stride = n + offset + 5;
         std::vector<std::uint32_t> words(static_cast<std::size_t>(word_stride * rows));
         for (auto& w : words) w = word(random);
-        const std::vector<std::uint8_t> cover = coverage(random, static_cast<std::size_t>(cover_stride * rows), kind % 3);
+        const std::vector<std::uint8_t> cover =
+            coverage(random, static_cast<std::size_t>(cover_stride * rows), kind % 3);
         std::vector<std::uint32_t> expected = words;
         for (int y = 0; y < rows; ++y) {
           for (int x = offset; x < offset + n; ++x) {

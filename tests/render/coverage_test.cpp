@@ -78,7 +78,8 @@ TEST(BlendMasks, TranslucentColoursGiveTheBytesCairoMaskingGives) {
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       cover[static_cast<std::size_t>(y * side + x)] = static_cast<std::uint8_t>(y);
-      under[static_cast<std::size_t>(y * side + x)] = 0xff000000u | (static_cast<std::uint32_t>(x) * 0x010101u ^ 0x5a00a5u);
+      const auto u = static_cast<std::uint32_t>(x);
+      under[static_cast<std::size_t>(y * side + x)] = 0xff000000u | (u * 0x010101u ^ 0x5a00a5u);
     }
   }
   const int half = side / 2;
