@@ -74,19 +74,19 @@ Affine image_matrix(const core::concrete::Image& image, const core::ConcreteTran
           corner.y};
 }
 
-// The primitive's outline placed by `at` (made by `outline`), or the one placed for an equal
-// geometry under an equal placement, kept in `kept`, which then holds this one's.
+// The primitive's outline (made by `outline`) placed, or the one placed for an equal geometry
+// under an equal placement, kept in `kept`, which then holds this one's.
 template <class Outline>
-core::SharedPath placed(const core::ConcretePrimitive& node, const Placement& at, const Outline& outline,
+core::SharedPath placed(const core::ConcretePrimitive& node, const Outline& outline,
                         std::optional<PlacedOutline>* kept) {
-  if (!kept) return place(outline(), at);
-  if (*kept && (*kept)->transform == node.transform && (*kept)->geometry == node.geometry) return (*kept)->placed;
-  *kept = PlacedOutline{node.geometry, node.transform, place(outline(), at)};
-  return (*kept)->placed;
+  if (kept && *kept && (*kept)->transform == node.transform && (*kept)->geometry == node.geometry)
+    return (*kept)->placed;
+  core::SharedPath fresh = place(outline(), Placement(node.transform));
+  if (kept) *kept = PlacedOutline{node.geometry, node.transform, fresh};
+  return fresh;
 }
 
 RenderCommand primitive_command(const core::ConcretePrimitive& node, std::optional<PlacedOutline>* kept) {
-  const Placement at(node.transform);
   const core::Style& style = node.style;
   const core::Color fill = faded(style.fill, node.opacity);
   const core::Color stroke = faded(style.stroke, node.opacity);
@@ -102,19 +102,19 @@ RenderCommand primitive_command(const core::ConcretePrimitive& node, std::option
         using G = std::decay_t<decltype(g)>;
         if constexpr (std::is_same_v<G, core::concrete::Circle>) {
           const auto circle = [&] { return core::circle_path(0, 0, g.radius); };
-          return command::Path{placed(node, at, circle, kept), fill, stroke, width};
+          return command::Path{placed(node, circle, kept), fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Rect>) {
           const auto rect = [&] { return core::rect_path(g.width * -0.5f, g.height * -0.5f, g.width, g.height); };
-          return command::Path{placed(node, at, rect, kept), fill, stroke, width};
+          return command::Path{placed(node, rect, kept), fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Path>) {
           const auto path = [&]() -> const core::Path& { return *g.path; };
-          return command::Path{shown ? placed(node, at, path, kept) : core::SharedPath{}, fill, stroke, width};
+          return command::Path{shown ? placed(node, path, kept) : core::SharedPath{}, fill, stroke, width};
         } else if constexpr (std::is_same_v<G, core::concrete::Text>) {
           // Text is never rotated or skewed: only its origin is placed and its size scaled.
-          const core::Vec2 origin = at({0, 0});
+          const core::Vec2 origin = Placement(node.transform)({0, 0});
           return command::Text{g.content, fill, origin.x, origin.y, g.size * std::fmax(m, 0.01f), g.centered, g.face};
         } else {
-          return command::Image{g.pixels, image_matrix(g, node.transform, at), node.opacity};
+          return command::Image{g.pixels, image_matrix(g, node.transform, Placement(node.transform)), node.opacity};
         }
       },
       node.geometry);

@@ -148,8 +148,7 @@ bool same(const RenderCommand& a, const RenderCommand& b) {
   const auto* p = std::get_if<command::Path>(&a);
   const auto* q = std::get_if<command::Path>(&b);
   if (!p || !q) return a == b;
-  return p->fill == q->fill && p->stroke == q->stroke && p->stroke_width == q->stroke_width &&
-         (p->path.shares(q->path) || (p->path->segments.size() == q->path->segments.size() && *p->path == *q->path));
+  return p->fill == q->fill && p->stroke == q->stroke && p->stroke_width == q->stroke_width && p->path == q->path;
 }
 
 // Cairo converts an outline cut by a clip's left or right side a little differently from the
