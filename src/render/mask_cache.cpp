@@ -102,8 +102,10 @@ std::optional<MaskCache::Mask> MaskCache::find(cairo_t* cr, const core::SharedPa
   const std::uint64_t placed =
       glanced ^ ((std::uint64_t{static_cast<std::uint32_t>(ix)} << 32 | static_cast<std::uint32_t>(iy)) *
                  0x9e3779b97f4a7c15ull);
-  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == shared)
+  if (const auto it = met_.find(placed); it != met_.end() && it->second.matrix == m && it->second.path == shared) {
+    it->second.path = shared;  // an equal outline made anew is the one to come again
     return Mask{it->second.mask->surface.get(), ix, iy};
+  }
   if (!seen_.contains(glanced)) {
     if (seen_.size() >= most_seen) seen_.clear();
     seen_.insert(glanced);
