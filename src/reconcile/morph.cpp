@@ -62,6 +62,7 @@ Animated<float> faded(Animated<float> opacity, float shown, bool out) {
 // with a retime to that half, it reads as `a` again.
 template <class T>
 Animated<T> second_half(Animated<T> a) {
+  if (a.still()) return a;
   return Animated<T>::from_fn([a = std::move(a)](float u) { return a.at(0.5f + 0.5f * u); });
 }
 
@@ -71,9 +72,11 @@ Primitive glyph(core::geometry::Path path, Animated<Vec2> pos, Animated<core::St
   return out;
 }
 
-// A glyph hidden (opacity 0) over the first half of the transition, or the second, is not
-// copied out in the frames where nothing of it shows.
+// An outline that changes, hidden (opacity 0) over the first half of the transition or the
+// second, is not worked out in the frames where nothing of it shows. A still one stays still:
+// it is shared rather than copied, and hidden by its opacity it is never placed.
 core::geometry::Path shown_in(core::geometry::Path geometry, bool first_half) {
+  if (geometry.path.still()) return geometry;
   geometry.path = Animated<core::Path>::from_fn([path = std::move(geometry.path), first_half](float t) {
     return (t < 0.5f) == first_half ? path.at(t) : core::Path{};
   });
@@ -228,7 +231,7 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
   if (from.item == to.item) {
     for (std::size_t i = 0; i < before.paths.size(); ++i) {
       if (old_matched[i]) continue;
-      out.push_back(glyph(shown_in(core::geometry::still((*old_side.sized)[i]), true), item.pos, paint_of(old_side, i, item),
+      out.push_back(glyph(core::geometry::still((*old_side.sized)[i]), item.pos, paint_of(old_side, i, item),
                           faded(item.opacity, old_side.shown(i), true)));
     }
   }
@@ -252,7 +255,7 @@ core::Result<std::vector<Primitive>> morphed(const FormulaOutlines& before, cons
   } else {
     for (std::size_t j = 0; j < after.paths.size(); ++j) {
       if (new_matched[j]) continue;
-      out.push_back(glyph(shown_in(core::geometry::still((*new_side.sized)[j]), false), item.pos, paint_of(new_side, j, item),
+      out.push_back(glyph(core::geometry::still((*new_side.sized)[j]), item.pos, paint_of(new_side, j, item),
                           faded(item.opacity, new_side.shown(j), false)));
     }
   }
