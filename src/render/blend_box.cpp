@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/channels.hpp"
 #include "render/cpu.hpp"
 
 #if defined(__x86_64__)
@@ -11,20 +12,6 @@
 
 namespace morvanta::render {
 namespace {
-
-// Two channels at a time, in the 16-bit halves of a word: x · a / 255 rounded to nearest, a
-// remainder of 128 down with the bias cairo's fills add (0x7f), up with pixman's (0x80).
-template <std::uint32_t bias>
-std::uint32_t times(std::uint32_t pairs, std::uint32_t a) {
-  const std::uint32_t t = (pairs & 0x00ff00ffu) * a + bias * 0x00010001u;
-  return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-}
-// Two channel sums at a time, each clamped to 255.
-std::uint32_t plus(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t t = a + b;
-  t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
-  return t & 0x00ff00ffu;
-}
 
 // An opaque colour filled with coverage a over the word under it.
 struct Fill {
@@ -38,11 +25,7 @@ struct Fill {
 
 // A colour taken by coverage a, then composited over the word under it.
 struct Over {
-  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
-    const std::uint32_t low = times<0x80>(source, a), high = times<0x80>(source >> 8, a);
-    const std::uint32_t rest = 255 - (high >> 16);
-    return plus(low, times<0x80>(under, rest)) | plus(high, times<0x80>(under >> 8, rest)) << 8;
-  }
+  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) { return over(under, source, a); }
 };
 
 // One pixel at a time, passing clear bytes over eight at a time.

@@ -11,8 +11,8 @@
 namespace morvanta::render {
 
 // A bitmap with what its last frame drew (black everywhere else) and the commands that drew
-// it with the outlines they placed, the images it drew and the outlines and strokes it keeps as coverage, and the strokes it
-// is drawing on.
+// it with the outlines they placed, the images it drew and the outlines and strokes it keeps
+// as coverage, and the strokes it is drawing on.
 struct Canvas {
   Bitmap bitmap;
   Damage drawn;  // all() until a frame has been drawn into the bitmap

@@ -43,27 +43,7 @@ Span span(double from, double to, int size, int lo, int hi) {
   return out;
 }
 
-// Two channels at a time, eight bits apart in a word: x · a / 255 rounded, and a sum
-// saturating at 255.
-std::uint32_t scale_pair(std::uint32_t x, std::uint32_t a) {
-  const std::uint32_t t = x * a + 0x00800080u;
-  return ((t + (t >> 8 & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-}
-std::uint32_t add_pair(std::uint32_t x, std::uint32_t y) {
-  const std::uint32_t t = x + y;
-  return (t | (0x01000100u - (t >> 8 & 0x00ff00ffu))) & 0x00ff00ffu;
-}
-
 }  // namespace
-
-std::uint32_t over(std::uint32_t under, std::uint32_t source, int mask) {
-  std::uint32_t rb = source & 0x00ff00ffu, ag = source >> 8 & 0x00ff00ffu;
-  if (mask != 255) rb = scale_pair(rb, mask), ag = scale_pair(ag, mask);
-  const std::uint32_t rest = 255 - (ag >> 16);
-  rb = add_pair(rb, scale_pair(under & 0x00ff00ffu, rest));
-  ag = add_pair(ag, scale_pair(under >> 8 & 0x00ff00ffu, rest));
-  return rb | ag << 8;
-}
 
 void over_run(std::uint32_t* under, const std::uint32_t* source, int count, int mask) {
   using Bytes = std::uint8_t __attribute__((vector_size(16)));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "render/channels.hpp"
 #include "render/image_cache.hpp"
 #include "render/redraw.hpp"
 
@@ -17,9 +18,6 @@ namespace morvanta::render {
 // draws those.
 bool draw_scaled(const ArgbImage& image, const cairo_matrix_t& device, float opacity, const PixelRect& clip,
                  cairo_surface_t* frame);
-
-// One premultiplied ARGB word over another through a mask of 0 to 255, as pixman composites.
-std::uint32_t over(std::uint32_t under, std::uint32_t source, int mask);
 
 // Words source over under through the same mask, as over() does one by one.
 void over_run(std::uint32_t* under, const std::uint32_t* source, int count, int mask);

@@ -157,8 +157,8 @@ void MaskCache::composite(cairo_t* cr, std::span<const Mask> masks, core::Color 
                           PixelBox{mask.x, mask.y, cairo_image_surface_get_width(mask.surface),
                                    cairo_image_surface_get_height(mask.surface)}});
   }
-  // Blended as filling blends: an opaque colour by cairo's own rounding, which compositing
-  // through a mask does not share.
+  // Blended as drawing blends: an opaque colour as cairo fills, a translucent one as it
+  // composites through a mask.
   blend_masks(cr, coverages_, colour);
 }
 
