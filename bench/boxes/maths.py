@@ -7,6 +7,9 @@
 Measures, in one run:
   (a) render(): the whole explanation to an H.264 MP4 through ffmpeg;
   (b) ffmpeg alone encoding the same raw frames from a file;
+  (c) the pipe floor: ffmpeg with the engine's own arguments, the same frames spliced into its
+      stdin through a 1 MiB pipe by a writer that copies nothing: what any renderer feeding
+      ffmpeg through a pipe pays before drawing a pixel;
   (d) frames only: the same render with the encoder replaced by a sink that discards the
       frames, on 2 threads (TBB_NUM_THREADS-free: the process is pinned to two processors);
 and the peak memory of a process rendering 10 s and 20 s of the workload (encoder a sink).
@@ -17,6 +20,7 @@ Needs typst on PATH and Pillow (python3-pil) to make the JPEG. Prints one JSON o
 """
 
 import argparse
+import fcntl
 import json
 import os
 import statistics
@@ -109,6 +113,21 @@ def peak_memory_mib(folder, latexes, svg, jpeg, seconds):
     return int(out.stdout.strip())
 
 
+def piped(raw, args):
+    """ffmpeg reading raw frames from its stdin, moved there from the page cache by splice."""
+    read_end, write_end = os.pipe()
+    fcntl.fcntl(write_end, fcntl.F_SETPIPE_SZ, 1 << 20)
+    with subprocess.Popen(["ffmpeg"] + args, stdin=read_end, stderr=subprocess.DEVNULL) as encoder:
+        os.close(read_end)
+        with open(raw, "rb") as frames:
+            left = os.fstat(frames.fileno()).st_size
+            while left > 0:
+                left -= os.splice(frames.fileno(), write_end, left)
+        os.close(write_end)
+    if encoder.returncode != 0:
+        raise SystemExit("ffmpeg failed on the piped frames")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--corpus", default=CORPUS)
@@ -116,7 +135,7 @@ def main():
     args = ap.parse_args()
 
     from morvanta import _morvanta
-    runs = {key: [] for key in ["a_render_s", "b_ffmpeg_alone_s", "d_frames_2threads_fps"]}
+    runs = {key: [] for key in ["a_render_s", "b_ffmpeg_alone_s", "c_pipe_floor_s", "d_frames_2threads_fps"]}
     with tempfile.TemporaryDirectory() as folder:
         svg, jpeg = os.path.join(folder, "drawing.svg"), os.path.join(folder, "photo.jpg")
         drawing(svg)
@@ -132,6 +151,10 @@ def main():
         encode = ["ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "1280x720",
                   "-r", "30", "-i", raw, "-c:v", "libx264", "-crf", "23", "-pix_fmt", "yuv420p",
                   os.path.join(folder, "b.mp4")]
+        # The engine's arguments, as `render` passes them.
+        stdin_args = ["-y", "-loglevel", "error", "-stats", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "1280x720",
+                      "-r", "30", "-i", "-", "-c:v", "libx264", "-crf", "23", "-pix_fmt", "yuv420p",
+                      os.path.join(folder, "c.mp4")]
         discard = sink(folder, "discard", "cat > /dev/null")
         frames_only = [sys.executable, "-c", "import sys; from morvanta import _morvanta; import maths; "
                        "s = maths.scenes_of(%r, %r, %r); import time; t = time.perf_counter(); "
@@ -142,6 +165,7 @@ def main():
             os.environ.pop("MORVANTA_FFMPEG", None)
             runs["a_render_s"].append(timed(lambda: _morvanta.render(scenes, [], [], durations, out)))
             runs["b_ffmpeg_alone_s"].append(timed(lambda: subprocess.run(encode, check=True)))
+            runs["c_pipe_floor_s"].append(timed(lambda: piped(raw, stdin_args)))
             seconds = float(subprocess.run(["taskset", "-c", "0,1"] + frames_only, env=env2, check=True,
                                            capture_output=True, text=True).stdout)
             runs["d_frames_2threads_fps"].append(frames / seconds)
@@ -149,6 +173,7 @@ def main():
         result["frames_in_video"] = frames
         result["formulas"] = len(latexes)
         result["a_over_b"] = round(result["a_render_s"] / result["b_ffmpeg_alone_s"], 3)
+        result["c_over_b"] = round(result["c_pipe_floor_s"] / result["b_ffmpeg_alone_s"], 3)
         result["peak_rss_mib_10s"] = peak_memory_mib(folder, latexes, svg, jpeg, 10)
         result["peak_rss_mib_20s"] = peak_memory_mib(folder, latexes, svg, jpeg, 20)
     print(json.dumps(result, indent=1))
