@@ -1,6 +1,7 @@
 #include "reconcile/morph.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -101,57 +102,188 @@ float mid_x(const core::Box& b) { return (b.min_x + b.max_x) * 0.5f; }
 // How far off the route a bow of height 1 is at t: 0 at both ends, 1 halfway.
 float bow(float t) { return 4.0f * t * (1.0f - t); }
 
-// Glyphs that swap sides on the way (a term carried across the equals sign past another)
-// would pass through each other: of each such pair the one setting off on the left must end up
-// above the other, by the height that parts them. Each crossing asks for a height; a glyph's
-// arc is how far crossings above it push it down less how far crossings below push it up, each
-// the largest sum of heights along a chain of crossings. A pair alone bows apart by half each;
-// a glyph crossed from both sides (the middle of a reversal) stays between, and the chains
-// around it bow the further. Others keep their route.
-void part_crossings(std::vector<Flight>& flights) {
-  constexpr int samples = 32;
-  struct Crossing {
-    std::size_t over, under;
-    float height;
+// Moments sampled along a flight, and the box of a glyph or a term at each of them and at
+// both ends: entry k at t = k / samples.
+constexpr int samples = 32;
+using Track = std::array<core::Box, samples + 1>;
+
+core::Box joined(const core::Box& a, const core::Box& b) {
+  return {std::fmin(a.min_x, b.min_x), std::fmin(a.min_y, b.min_y), std::fmax(a.max_x, b.max_x),
+          std::fmax(a.max_y, b.max_y)};
+}
+
+// Glyphs of a term that travels whole: next to each other (within `near`) where they set off,
+// moved alike and scaled alike; each glyph's term numbered from 0 in order of first glyphs.
+std::vector<std::size_t> terms_of(const std::vector<Flight>& flights, float near) {
+  const std::size_t n = flights.size();
+  std::vector<core::Box> start(n);
+  std::vector<Vec2> moved(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const core::Box a = flights[i].box(0), b = flights[i].box(1);
+    start[i] = a;
+    moved[i] = {b.min_x - a.min_x, b.min_y - a.min_y};
+  }
+  std::vector<std::size_t> first(n);  // union-find towards the smallest index
+  std::iota(first.begin(), first.end(), 0);
+  const auto root = [&first](std::size_t i) {
+    while (first[i] != i) i = first[i] = first[first[i]];
+    return i;
   };
-  std::vector<Crossing> crossings;
-  for (std::size_t p = 0; p < flights.size(); ++p) {
-    for (std::size_t q = p + 1; q < flights.size(); ++q) {
-      const Flight &f = flights[p], &g = flights[q];
-      const float before = mid_x(f.box(0)) - mid_x(g.box(0)), after = mid_x(f.box(1)) - mid_x(g.box(1));
-      if (!(before * after < 0)) continue;
-      // Wherever on the way they overlap across, each bows half the height that parts them
-      // there; near the ends of the flight a bow is low, so it is not asked to do it all.
-      const bool f_over = before < 0;
-      float height = 0;
-      for (int k = 1; k < samples; ++k) {
-        const float t = static_cast<float>(k) / samples;
-        const core::Box a = f.box(t), c = g.box(t);
-        if (a.max_x <= c.min_x || c.max_x <= a.min_x) continue;
-        const core::Box &upper = f_over ? a : c, &lower = f_over ? c : a;
-        const float gap = 0.15f * std::fmax(a.max_y - a.min_y, c.max_y - c.min_y);
-        const float need = upper.max_y - lower.min_y + gap;
-        if (need > 0) height = std::fmax(height, need / (2.0f * std::fmax(bow(t), 0.5f)));
+  for (std::size_t p = 0; p < n; ++p) {
+    if (moved[p].x == 0 && moved[p].y == 0) continue;  // what stays put is no term on the move
+    for (std::size_t q = p + 1; q < n; ++q) {
+      const core::Box &a = start[p], &b = start[q];
+      const bool alike = std::fabs(moved[p].x - moved[q].x) < 0.5f && std::fabs(moved[p].y - moved[q].y) < 0.5f &&
+                         flights[p].extent1.x * flights[q].extent0.x == flights[q].extent1.x * flights[p].extent0.x;
+      const bool close = a.min_x - near < b.max_x && b.min_x - near < a.max_x && a.min_y - near < b.max_y &&
+                         b.min_y - near < a.max_y;
+      if (alike && close) {
+        const std::size_t x = root(p), y = root(q);
+        first[std::max(x, y)] = std::min(x, y);
       }
-      if (height > 0) crossings.push_back(f_over ? Crossing{p, q, height} : Crossing{q, p, height});
     }
   }
-  // The glyph over another sets off left of it, so chains run left to right by departure.
-  std::vector<std::size_t> order(flights.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::ranges::sort(order, {}, [&flights](std::size_t i) { return mid_x(flights[i].box(0)); });
-  std::vector<float> down(flights.size(), 0.0f), up(flights.size(), 0.0f);
-  for (const std::size_t i : order) {
+  std::vector<std::size_t> term(n), number(n, n);
+  std::size_t terms = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t r = root(i);
+    if (number[r] == n) number[r] = terms++;
+    term[i] = number[r];
+  }
+  return term;
+}
+
+struct Crossing {
+  std::size_t over, under;
+  float height;  // how far they bow apart halfway, together
+};
+
+// Over before under; empty when the crossings loop.
+std::vector<std::size_t> over_first(std::size_t n, const std::vector<Crossing>& crossings) {
+  std::vector<std::size_t> above(n, 0), out;
+  for (const Crossing& c : crossings) ++above[c.under];
+  for (std::size_t u = 0; u < n; ++u)
+    if (above[u] == 0) out.push_back(u);
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    for (const Crossing& c : crossings)
+      if (c.over == out[k] && --above[c.under] == 0) out.push_back(c.under);
+  }
+  return out.size() == n ? out : std::vector<std::size_t>{};
+}
+
+// The crossings of terms that swap sides, each the way round that asks for the lesser height
+// unless that would make them loop. Ties go as the order of ties has them: by the line a term
+// rides on halfway (its box's middle, in bands of half a glyph's height), then by where it
+// sets off; crossings that all follow that order never loop.
+std::vector<Crossing> crossings_of(const std::vector<Track>& tracks, float glyph_height) {
+  const std::size_t n = tracks.size();
+  const auto line = [&tracks, glyph_height](std::size_t u) {
+    const core::Box &a = tracks[u][0], &b = tracks[u][samples];
+    return std::floor((a.min_y + a.max_y + b.min_y + b.max_y) * 0.25f / (0.5f * glyph_height));
+  };
+  std::vector<std::size_t> ranked(n), rank(n);
+  std::iota(ranked.begin(), ranked.end(), 0);
+  std::ranges::sort(ranked, {}, [&](std::size_t u) { return std::pair{line(u), mid_x(tracks[u][0])}; });
+  for (std::size_t k = 0; k < n; ++k) rank[ranked[k]] = k;
+  // The bow that lets `upper` pass over `lower` wherever on the way they overlap across; near
+  // the ends of the flight a bow is low, so it is not asked to do it all.
+  const auto height = [&tracks](std::size_t upper, std::size_t lower) {
+    float most = 0;
+    for (int k = 1; k < samples; ++k) {
+      const core::Box &a = tracks[upper][k], &b = tracks[lower][k];
+      if (a.max_x <= b.min_x || b.max_x <= a.min_x) continue;
+      const float gap = 0.15f * std::fmax(a.max_y - a.min_y, b.max_y - b.min_y);
+      most = std::fmax(most, (a.max_y - b.min_y + gap) / std::fmax(bow(static_cast<float>(k) / samples), 0.5f));
+    }
+    return most;
+  };
+  struct Pair {
+    Crossing ranked, turned;  // over and under as the order of ties has them, and turned round
+    bool turn = false;
+  };
+  std::vector<Pair> pairs;
+  for (std::size_t p = 0; p < n; ++p) {
+    for (std::size_t q = p + 1; q < n; ++q) {
+      const float before = mid_x(tracks[p][0]) - mid_x(tracks[q][0]);
+      const float after = mid_x(tracks[p][samples]) - mid_x(tracks[q][samples]);
+      if (!(before * after < 0)) continue;
+      const std::size_t over = rank[p] < rank[q] ? p : q, under = over == p ? q : p;
+      pairs.push_back({{over, under, height(over, under)}, {under, over, height(under, over)}});
+    }
+  }
+  const auto chosen = [&pairs] {
+    std::vector<Crossing> out;
+    for (const Pair& p : pairs) {
+      const Crossing& c = p.turn ? p.turned : p.ranked;
+      if (c.height > 0) out.push_back(c);
+    }
+    return out;
+  };
+  std::vector<std::size_t> saving;  // the largest saving first
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    if (pairs[k].turned.height + 0.5f < pairs[k].ranked.height) saving.push_back(k);
+  std::ranges::sort(saving, std::greater{},
+                    [&pairs](std::size_t k) { return pairs[k].ranked.height - pairs[k].turned.height; });
+  for (const std::size_t k : saving) {
+    pairs[k].turn = true;
+    if (over_first(n, chosen()).empty()) pairs[k].turn = false;
+  }
+  return chosen();
+}
+
+// Terms that swap sides on the way (one carried across the equals sign past another) would
+// pass through each other: of each such pair one goes over the other, bowing off its route by
+// the height that parts them. A term travels whole: its glyphs bow alike. The one that needs
+// the lesser height goes over, so that a term passing below another anyway needs none; of two
+// alike on one line, the one setting off on the left goes over. The height is shared as their
+// journeys compare: a term that travels far bows round one that barely moves, which keeps to
+// its route, and two that travel alike bow apart by half each. A term's arc is how far
+// crossings above it push it down less how far crossings below push it up, each the largest
+// sum of shares along a chain of crossings: one crossed from both sides (the middle of a
+// reversal) stays between, and the chains around it bow the further. Others keep their route.
+void part_crossings(std::vector<Flight>& flights) {
+  if (flights.size() < 2) return;
+  std::vector<float> heights(flights.size());
+  for (std::size_t i = 0; i < flights.size(); ++i) heights[i] = flights[i].box(0).max_y - flights[i].box(0).min_y;
+  std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2));
+  const float glyph_height = std::fmax(heights[heights.size() / 2], 1.0f);
+
+  const std::vector<std::size_t> term = terms_of(flights, 0.5f * glyph_height);
+  const std::size_t n = *std::ranges::max_element(term) + 1;
+  std::vector<Track> tracks(n);
+  std::vector<bool> seen(n, false);
+  for (std::size_t i = 0; i < flights.size(); ++i) {
+    Track& track = tracks[term[i]];
+    for (int k = 0; k <= samples; ++k) {
+      const core::Box b = flights[i].box(static_cast<float>(k) / samples);
+      track[k] = seen[term[i]] ? joined(track[k], b) : b;
+    }
+    seen[term[i]] = true;
+  }
+  const std::vector<Crossing> crossings = crossings_of(tracks, glyph_height);
+
+  std::vector<float> journey(n);
+  for (std::size_t u = 0; u < n; ++u) {
+    const core::Box &a = tracks[u][0], &b = tracks[u][samples];
+    journey[u] = std::hypot(b.min_x - a.min_x, b.min_y - a.min_y);
+  }
+  const auto share = [&journey](std::size_t mine, std::size_t other) {
+    const float both = journey[mine] + journey[other];
+    return both > 0 ? journey[mine] / both : 0.5f;
+  };
+  const std::vector<std::size_t> order = over_first(n, crossings);
+  std::vector<float> down(n, 0.0f), up(n, 0.0f);
+  for (const std::size_t u : order) {
     for (const Crossing& c : crossings) {
-      if (c.under == i) down[i] = std::fmax(down[i], down[c.over] + c.height);
+      if (c.under == u) down[u] = std::fmax(down[u], down[c.over] + c.height * share(u, c.over));
     }
   }
-  for (const std::size_t i : std::views::reverse(order)) {
+  for (const std::size_t u : std::views::reverse(order)) {
     for (const Crossing& c : crossings) {
-      if (c.over == i) up[i] = std::fmax(up[i], up[c.under] + c.height);
+      if (c.over == u) up[u] = std::fmax(up[u], up[c.under] + c.height * share(u, c.under));
     }
   }
-  for (std::size_t i = 0; i < flights.size(); ++i) flights[i].arc = down[i] - up[i];
+  for (std::size_t i = 0; i < flights.size(); ++i) flights[i].arc = down[term[i]] - up[term[i]];
 }
 
 // The route bowed by the flight's arc; both ends stay where they are.

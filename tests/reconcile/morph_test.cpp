@@ -245,6 +245,46 @@ INSTANTIATE_TEST_SUITE_P(
         // Every glyph passes every other: five levels at the middle of the flight.
         CrossingCase{"a + b = c", "c = b + a", {{"a", "a"}, {"c", "c"}, {"+", "+"}, {"=", "="}}, 10}));
 
+// How far each travelling glyph of a morph is off the straight line between its ends halfway,
+// downwards, by the glyph index of the earlier formula.
+std::vector<float> bows(const std::string& before, const std::string& after) {
+  auto [from, to] = morphing(before, after);
+  const auto built = primitives(from, to, {});
+  EXPECT_TRUE(built) << built.error();
+  const GlyphPairs pairs = match_glyphs(glyphs_of(before), glyphs_of(after), {});
+  std::vector<float> out(glyphs_of(before).size(), NAN);
+  if (!built || built->size() < pairs.size()) return out;
+  const std::size_t first = built->size() - pairs.size();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const core::Primitive& glyph = (*built)[first + k];
+    out[pairs[k].first] = drawn_box(glyph, 0.5f).min_y - (drawn_box(glyph, 0).min_y + drawn_box(glyph, 1).min_y) / 2;
+  }
+  return out;
+}
+
+TEST(Crossings, TermsBowWholeAndTheOneThatTravelsFarBowsMost) {
+  // b^2 goes over c^2, each as one, and c^2, which moves less far, dips less than b^2 rises.
+  const std::string before = "a^2 + b^2 = c^2";
+  const std::vector<float> bow = bows(before, "a^2 = c^2 - b^2");
+  const auto b2 = part_of(before, "b^2"), c2 = part_of(before, "c^2");
+  for (const auto* term : {&b2, &c2}) {
+    for (const std::size_t i : *term) EXPECT_NEAR(bow[i], bow[term->front()], 1.0f) << "glyph " << i;
+  }
+  EXPECT_LT(bow[b2[0]], -1.0f);
+  EXPECT_GT(bow[c2[0]], 0.0f);
+  EXPECT_LT(bow[c2[0]], -bow[b2[0]]);
+}
+
+TEST(Crossings, AGlyphHeadingBelowAnotherPassesUnderIt) {
+  // The a of ax^2 goes right past x^2 into a denominator: under it, never over it.
+  const std::string before = "ax^2 + bx + c = 0";
+  const std::vector<float> bow = bows(before, "x^2 + \\frac{b}{a}x + \\frac{c}{a} = 0");
+  const std::size_t a = part_of(before, "a")[0];
+  ASSERT_FALSE(std::isnan(bow[a]));
+  EXPECT_GE(bow[a], 0.0f);
+  for (const std::size_t i : part_of(before, "x^2")) EXPECT_LE(bow[i], 0.5f) << "glyph " << i;
+}
+
 TEST(Morph, AnEnteringFormulaCanTakeGlyphsFromAnotherItem) {
   auto line = testing::shape("formula", "line1", 300, 100);
   line.text = "x^2 + 2x";
