@@ -449,10 +449,15 @@ class Explanation(Pictures):
                 raise self._missing(value.name, "morph()")
         if match is not None and not isinstance(match, Mapping):
             raise TypeError(f"morph(match=...) maps LaTeX parts to parts, not {type(match).__name__}")
-        before = (source or formula).typeset
+        before, written, was = (source or formula).typeset, (source or formula).latex, formula.latex
         if latex is not None:
             formula.latex = latex
-        pairs = glyph_pairs(before, formula.typeset, match or {}, f"morph({formula.name!r})")
+        try:
+            pairs = glyph_pairs(before, formula.typeset, match or {}, f"morph({formula.name!r})",
+                                (written, formula.latex))
+        except (TypeError, ValueError):
+            formula.latex = was  # a refused morph changes nothing
+            raise
         self._morphs[formula.name] = (source.name if source else "", pairs)
 
     def wait(self, duration: float) -> None:

@@ -92,16 +92,18 @@ class Part(Item):
         return record
 
 
-def glyph_pairs(before: str, after: str, match: Mapping[str, str], owner: str) -> list[list[int]]:
+def glyph_pairs(before: str, after: str, match: Mapping[str, str], owner: str,
+                written: tuple[str, str]) -> list[list[int]]:
     """(earlier glyph, later glyph) pairs for parts matched by hand: the k-th place of each
-    key with the k-th place of its value, glyph by glyph."""
+    key with the k-th place of its value, glyph by glyph. ``before`` and ``after`` are typeset
+    (colours written in); ``written`` is the same two as the author wrote them."""
     pairs: list[list[int]] = []
     for old, new in match.items():
         if not isinstance(old, str) or not isinstance(new, str):
             raise TypeError(f"{owner}: match pairs LaTeX parts, str to str, not {old!r}: {new!r}")
         olds, news = places(before, old), places(after, new)
         if not olds or not news:
-            absent, latex = (old, before) if not olds else (new, after)
+            absent, latex = (old, written[0]) if not olds else (new, written[1])
             raise ValueError(f"{owner}: {absent!r} is not in {latex!r} — a part is found by "
                              "typesetting it alone, so name a whole term as it is typeset")
         for (glyphs_a, _), (glyphs_b, _) in zip(olds, news):

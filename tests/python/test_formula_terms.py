@@ -123,8 +123,12 @@ def test_a_changed_formula_morphs_unless_told_not_to():
     assert list(shown[2]) == ["f~1"] and "morph" not in shown[2]["f~1"]  # faded out and in, as before
     last = [s for s in ex.scenes[3] if s["item"] == "f~1"][0]
     assert last["morph"][0] == "" and len(last["morph"][1]) == 1
-    with pytest.raises(ValueError, match=r"'z' is not in"):
+    # Named as the author wrote it, without the colours written in.
+    with pytest.raises(ValueError, match=r"'z' is not in 'a \+ c \+ b' — "):
         ex.morph(f, "a + b", match={"z": "a"})
+    with pytest.raises(ValueError, match=r"'z' is not in 'a \+ b' — "):
+        ex.morph(f, "a + b", match={"a": "z"})
+    assert f.latex == "a + c + b"  # a refused morph changes nothing
 
 
 def test_a_new_formula_can_start_from_another_ones_glyphs():
