@@ -174,6 +174,11 @@ def main():
         result["formulas"] = len(latexes)
         result["a_over_b"] = round(result["a_render_s"] / result["b_ffmpeg_alone_s"], 3)
         result["c_over_b"] = round(result["c_pipe_floor_s"] / result["b_ffmpeg_alone_s"], 3)
+        # Each repeat times a, b and c back to back: the median of their ratios within a repeat
+        # is steadier than the ratio of medians while the machine's speed drifts between repeats.
+        for key, runs_of in (("a_over_b_per_repeat", "a_render_s"), ("c_over_b_per_repeat", "c_pipe_floor_s")):
+            result[key] = round(statistics.median(
+                x / y for x, y in zip(runs[runs_of], runs["b_ffmpeg_alone_s"])), 3)
         result["peak_rss_mib_10s"] = peak_memory_mib(folder, latexes, svg, jpeg, 10)
         result["peak_rss_mib_20s"] = peak_memory_mib(folder, latexes, svg, jpeg, 20)
     print(json.dumps(result, indent=1))
