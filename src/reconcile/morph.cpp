@@ -89,7 +89,7 @@ core::geometry::Path shown_in(core::geometry::Path geometry, bool first_half) {
 struct Flight {
   Animated<Vec2> route;
   Vec2 extent0, extent1;
-  float arc = 0;  // how far it bows off the route halfway: up when negative
+  Vec2 arc;  // how far it bows off the route halfway: up or left when negative
 
   core::Box box(float t) const {
     const Vec2 p = route.at(t), e = core::lerp(extent0, extent1, t);
@@ -231,37 +231,15 @@ std::vector<Crossing> crossings_of(const std::vector<Track>& tracks, float glyph
   return chosen();
 }
 
-// Terms that swap sides on the way (one carried across the equals sign past another) would
-// pass through each other: of each such pair one goes over the other, bowing off its route by
-// the height that parts them. A term travels whole: its glyphs bow alike. The one that needs
-// the lesser height goes over, so that a term passing below another anyway needs none; of two
-// alike on one line, the one setting off on the left goes over. The height is shared as their
-// journeys compare: a term that travels far bows round one that barely moves, which keeps to
-// its route, and two that travel alike bow apart by half each. A term's arc is how far
-// crossings above it push it down less how far crossings below push it up, each the largest
-// sum of shares along a chain of crossings: one crossed from both sides (the middle of a
-// reversal) stays between, and the chains around it bow the further. Others keep their route.
-void part_crossings(std::vector<Flight>& flights) {
-  if (flights.size() < 2) return;
-  std::vector<float> heights(flights.size());
-  for (std::size_t i = 0; i < flights.size(); ++i) heights[i] = flights[i].box(0).max_y - flights[i].box(0).min_y;
-  std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2));
-  const float glyph_height = std::fmax(heights[heights.size() / 2], 1.0f);
-
-  const std::vector<std::size_t> term = terms_of(flights, 0.5f * glyph_height);
-  const std::size_t n = *std::ranges::max_element(term) + 1;
-  std::vector<Track> tracks(n);
-  std::vector<bool> seen(n, false);
-  for (std::size_t i = 0; i < flights.size(); ++i) {
-    Track& track = tracks[term[i]];
-    for (int k = 0; k <= samples; ++k) {
-      const core::Box b = flights[i].box(static_cast<float>(k) / samples);
-      track[k] = seen[term[i]] ? joined(track[k], b) : b;
-    }
-    seen[term[i]] = true;
-  }
-  const std::vector<Crossing> crossings = crossings_of(tracks, glyph_height);
-
+// How far each of `tracks` bows down (up when negative) halfway so that terms that swap sides
+// pass over one another rather than through; pairs that would need more than `most`, and
+// terms marked `through`, pass through.
+std::vector<float> bows_apart(const std::vector<Track>& tracks, float glyph_height, float most,
+                              const std::vector<bool>& through) {
+  const std::size_t n = tracks.size();
+  std::vector<Crossing> crossings = crossings_of(tracks, glyph_height);
+  std::erase_if(crossings,
+                [&](const Crossing& c) { return !(c.height <= most) || through[c.over] || through[c.under]; });
   std::vector<float> journey(n);
   for (std::size_t u = 0; u < n; ++u) {
     const core::Box &a = tracks[u][0], &b = tracks[u][samples];
@@ -283,15 +261,59 @@ void part_crossings(std::vector<Flight>& flights) {
       if (c.over == u) up[u] = std::fmax(up[u], up[c.under] + c.height * share(u, c.under));
     }
   }
-  for (std::size_t i = 0; i < flights.size(); ++i) flights[i].arc = down[term[i]] - up[term[i]];
+  std::vector<float> out(n);
+  for (std::size_t u = 0; u < n; ++u) out[u] = down[u] - up[u];
+  return out;
+}
+
+core::Box transposed(const core::Box& b) { return {b.min_y, b.min_x, b.max_y, b.max_x}; }
+
+// Terms that swap sides on the way (one carried across the equals sign past another) would
+// pass through each other: of each such pair one goes over the other, bowing off its route by
+// the height that parts them. A term travels whole: its glyphs bow alike. The one that needs
+// the lesser height goes over, so that a term passing below another anyway needs none; of two
+// alike on one line, the one setting off on the left goes over. The height is shared as their
+// journeys compare: a term that travels far bows round one that barely moves, which keeps to
+// its route, and two that travel alike bow apart by half each. A term's arc is how far
+// crossings above it push it down less how far crossings below push it up, each the largest
+// sum of shares along a chain of crossings: one crossed from both sides (the middle of a
+// reversal) stays between, and the chains around it bow the further. Others keep their route.
+// Terms that swap which is higher (a fraction turned over) step aside past each other alike,
+// as far as a glyph and a half; a fraction bar or a minus sign is passed through.
+void part_crossings(std::vector<Flight>& flights) {
+  if (flights.size() < 2) return;
+  std::vector<float> heights(flights.size());
+  for (std::size_t i = 0; i < flights.size(); ++i) heights[i] = flights[i].box(0).max_y - flights[i].box(0).min_y;
+  std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2));
+  const float glyph_height = std::fmax(heights[heights.size() / 2], 1.0f);
+
+  const std::vector<std::size_t> term = terms_of(flights, 0.5f * glyph_height);
+  const std::size_t n = *std::ranges::max_element(term) + 1;
+  std::vector<Track> tracks(n);
+  std::vector<bool> seen(n, false);
+  for (std::size_t i = 0; i < flights.size(); ++i) {
+    Track& track = tracks[term[i]];
+    for (int k = 0; k <= samples; ++k) {
+      const core::Box b = flights[i].box(static_cast<float>(k) / samples);
+      track[k] = seen[term[i]] ? joined(track[k], b) : b;
+    }
+    seen[term[i]] = true;
+  }
+  const std::vector<float> down = bows_apart(tracks, glyph_height, INFINITY, std::vector<bool>(n, false));
+  // A glyph passing a fraction bar or a minus sign crosses a line, which reads well enough.
+  std::vector<bool> flat(n);
+  for (std::size_t u = 0; u < n; ++u) flat[u] = tracks[u][0].max_y - tracks[u][0].min_y < 0.3f * glyph_height;
+  for (Track& track : tracks) std::ranges::transform(track, track.begin(), transposed);
+  const std::vector<float> right = bows_apart(tracks, glyph_height, 1.5f * glyph_height, flat);
+  for (std::size_t i = 0; i < flights.size(); ++i) flights[i].arc = {right[term[i]], down[term[i]]};
 }
 
 // The route bowed by the flight's arc; both ends stay where they are.
-Animated<Vec2> bowed(Animated<Vec2> route, float arc) {
-  if (arc == 0) return route;
+Animated<Vec2> bowed(Animated<Vec2> route, Vec2 arc) {
+  if (arc.x == 0 && arc.y == 0) return route;
   return Animated<Vec2>::from_fn([route = std::move(route), arc](float t) {
     const Vec2 p = route.at(t);
-    return t > 0.0f && t < 1.0f ? Vec2{p.x, p.y + arc * bow(t)} : p;
+    return t > 0.0f && t < 1.0f ? Vec2{p.x + arc.x * bow(t), p.y + arc.y * bow(t)} : p;
   });
 }
 

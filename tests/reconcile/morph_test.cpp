@@ -285,6 +285,34 @@ TEST(Crossings, AGlyphHeadingBelowAnotherPassesUnderIt) {
   for (const std::size_t i : part_of(before, "x^2")) EXPECT_LE(bow[i], 0.5f) << "glyph " << i;
 }
 
+TEST(Crossings, AFractionTurnedOverStepsAsideAndTheBarStaysPut) {
+  const std::string before = "\\frac{a}{b}", after = "\\frac{b}{a}";
+  auto [from, to] = morphing(before, after);
+  const auto built = primitives(from, to, {});
+  ASSERT_TRUE(built) << built.error();
+  const GlyphPairs pairs = match_glyphs(glyphs_of(before), glyphs_of(after), {});
+  ASSERT_EQ(pairs.size(), 3u);
+  const std::size_t first = built->size() - pairs.size();
+  const auto travelling = [&](const std::string& part) -> const core::Primitive& {
+    const std::size_t glyph = part_of(before, part)[0];
+    std::size_t k = 0;
+    while (pairs[k].first != glyph) ++k;
+    return (*built)[first + k];
+  };
+  const core::Primitive &a = travelling("a"), &b = travelling("b");
+  for (const float t : {0.35f, 0.5f, 0.65f})
+    EXPECT_FALSE(overlap(drawn_box(a, t), drawn_box(b, t))) << "at " << t;
+  EXPECT_LT(drawn_box(a, 0.5f).min_x, drawn_box(b, 0.5f).min_x);
+  // The bar is passed through, not gone round: it keeps to its straight way.
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const core::Primitive& glyph = (*built)[first + k];
+    if (&glyph == &a || &glyph == &b) continue;
+    const core::Box start = drawn_box(glyph, 0), end = drawn_box(glyph, 1), middle = drawn_box(glyph, 0.5f);
+    EXPECT_NEAR(middle.min_x, (start.min_x + end.min_x) / 2, 0.5f);
+    EXPECT_NEAR(middle.min_y, (start.min_y + end.min_y) / 2, 0.5f);
+  }
+}
+
 TEST(Morph, AnEnteringFormulaCanTakeGlyphsFromAnotherItem) {
   auto line = testing::shape("formula", "line1", 300, 100);
   line.text = "x^2 + 2x";
