@@ -293,13 +293,14 @@ TEST(Crossings, AFractionTurnedOverStepsAsideAndTheBarStaysPut) {
   const GlyphPairs pairs = match_glyphs(glyphs_of(before), glyphs_of(after), {});
   ASSERT_EQ(pairs.size(), 3u);
   const std::size_t first = built->size() - pairs.size();
-  const auto travelling = [&](const std::string& part) -> const core::Primitive& {
+  const auto pair_of = [&](const std::string& part) {
     const std::size_t glyph = part_of(before, part)[0];
-    std::size_t k = 0;
-    while (pairs[k].first != glyph) ++k;
-    return (*built)[first + k];
+    return static_cast<std::size_t>(std::ranges::find(pairs, glyph, &GlyphPairs::value_type::first) - pairs.begin());
   };
-  const core::Primitive &a = travelling("a"), &b = travelling("b");
+  const std::size_t ka = pair_of("a"), kb = pair_of("b");
+  ASSERT_LT(ka, pairs.size());
+  ASSERT_LT(kb, pairs.size());
+  const core::Primitive &a = (*built)[first + ka], &b = (*built)[first + kb];
   for (const float t : {0.35f, 0.5f, 0.65f})
     EXPECT_FALSE(overlap(drawn_box(a, t), drawn_box(b, t))) << "at " << t;
   EXPECT_LT(drawn_box(a, 0.5f).min_x, drawn_box(b, 0.5f).min_x);
