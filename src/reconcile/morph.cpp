@@ -114,13 +114,12 @@ core::Box joined(const core::Box& a, const core::Box& b) {
 
 // Glyphs of a term that travels whole: next to each other (within `near`) where they set off,
 // moved alike and scaled alike; each glyph's term numbered from 0 in order of first glyphs.
-std::vector<std::size_t> terms_of(const std::vector<Flight>& flights, float near) {
+// `tracks` holds each flight's track.
+std::vector<std::size_t> terms_of(const std::vector<Flight>& flights, const std::vector<Track>& tracks, float near) {
   const std::size_t n = flights.size();
-  std::vector<core::Box> start(n);
   std::vector<Vec2> moved(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const core::Box a = flights[i].box(0), b = flights[i].box(1);
-    start[i] = a;
+    const core::Box &a = tracks[i][0], &b = tracks[i][samples];
     moved[i] = {b.min_x - a.min_x, b.min_y - a.min_y};
   }
   std::vector<std::size_t> first(n);  // union-find towards the smallest index
@@ -132,7 +131,7 @@ std::vector<std::size_t> terms_of(const std::vector<Flight>& flights, float near
   for (std::size_t p = 0; p < n; ++p) {
     if (moved[p].x == 0 && moved[p].y == 0) continue;  // what stays put is no term on the move
     for (std::size_t q = p + 1; q < n; ++q) {
-      const core::Box &a = start[p], &b = start[q];
+      const core::Box &a = tracks[p][0], &b = tracks[q][0];
       const bool alike = std::fabs(moved[p].x - moved[q].x) < 0.5f && std::fabs(moved[p].y - moved[q].y) < 0.5f &&
                          flights[p].extent1.x * flights[q].extent0.x == flights[q].extent1.x * flights[p].extent0.x;
       const bool close = a.min_x - near < b.max_x && b.min_x - near < a.max_x && a.min_y - near < b.max_y &&
@@ -282,21 +281,21 @@ core::Box transposed(const core::Box& b) { return {b.min_y, b.min_x, b.max_y, b.
 // as far as a glyph and a half; a fraction bar or a minus sign is passed through.
 void part_crossings(std::vector<Flight>& flights) {
   if (flights.size() < 2) return;
-  std::vector<float> heights(flights.size());
-  for (std::size_t i = 0; i < flights.size(); ++i) heights[i] = flights[i].box(0).max_y - flights[i].box(0).min_y;
+  std::vector<Track> glyphs(flights.size());
+  for (std::size_t i = 0; i < flights.size(); ++i)
+    for (int k = 0; k <= samples; ++k) glyphs[i][k] = flights[i].box(static_cast<float>(k) / samples);
+  std::vector<float> heights(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) heights[i] = glyphs[i][0].max_y - glyphs[i][0].min_y;
   std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2));
   const float glyph_height = std::fmax(heights[heights.size() / 2], 1.0f);
 
-  const std::vector<std::size_t> term = terms_of(flights, 0.5f * glyph_height);
+  const std::vector<std::size_t> term = terms_of(flights, glyphs, 0.5f * glyph_height);
   const std::size_t n = *std::ranges::max_element(term) + 1;
   std::vector<Track> tracks(n);
   std::vector<bool> seen(n, false);
-  for (std::size_t i = 0; i < flights.size(); ++i) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
     Track& track = tracks[term[i]];
-    for (int k = 0; k <= samples; ++k) {
-      const core::Box b = flights[i].box(static_cast<float>(k) / samples);
-      track[k] = seen[term[i]] ? joined(track[k], b) : b;
-    }
+    for (int k = 0; k <= samples; ++k) track[k] = seen[term[i]] ? joined(track[k], glyphs[i][k]) : glyphs[i][k];
     seen[term[i]] = true;
   }
   const std::vector<float> down = bows_apart(tracks, glyph_height, INFINITY, std::vector<bool>(n, false));

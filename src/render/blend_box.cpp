@@ -25,7 +25,9 @@ struct Fill {
 
 // A colour taken by coverage a, then composited over the word under it.
 struct Over {
-  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) { return over(under, source, a); }
+  static std::uint32_t one(std::uint32_t source, std::uint32_t a, std::uint32_t under) {
+    return over(under, source, a);
+  }
 };
 
 // One pixel at a time, passing clear bytes over eight at a time.
